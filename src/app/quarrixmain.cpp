@@ -1,0 +1,131 @@
+#include "app/quarrixmain.h"
+
+#include <cstdio>
+#include <exception>
+#include <typeinfo>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QTextCodec>
+
+#include "app/batchmode.h"
+#include "app/globalref.h"
+#include "app/translations.h"
+#include "app/treemaincontrol.h"
+#include "dialogs/exceptiondialog.h"
+
+namespace {
+
+class QuarrixApplication final : public QApplication
+{
+public:
+    QuarrixApplication(int &argc, char **argv)
+        : QApplication(argc, argv)
+    {}
+
+    // failures that no command handled land here instead of ending the program
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &error) {
+            handleException(QString::fromLatin1(typeid(error).name()), QString::fromLocal8Bit(error.what()),
+                            QString());
+        } catch (...) {
+            handleException(QStringLiteral("unknown"), QStringLiteral("unknown failure"), QString());
+        }
+        return false;
+    }
+};
+
+class MainText
+{
+    Q_DECLARE_TR_FUNCTIONS(quarrixmain)
+};
+
+bool isHeadless(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--save-as" || arg.startsWith("--save-as=") || arg == "--help" || arg == "-h"
+            || arg == "--version" || arg == "-v")
+            return true;
+    }
+    return false;
+}
+
+void setupParser(QCommandLineParser &parser, QCommandLineOption &langOption, QCommandLineOption &saveAsOption)
+{
+    parser.setApplicationDescription(
+        MainText::tr("Quarrix, an outliner and personal database.\n\n"
+                     "Batch conversion: quarrix --save-as OUT [FILE] writes FILE (or a new\n"
+                     "document) to OUT without opening a window; exit status 1 on failure."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(langOption);
+    parser.addOption(saveAsOption);
+    parser.addPositionalArgument(QStringLiteral("filename"), MainText::tr("input filename(s) to load"),
+                                 QStringLiteral("[filename...]"));
+}
+
+int runHeadless(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quarrix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
+    QCommandLineOption langOption(QStringLiteral("lang"), MainText::tr("language code for GUI translation"),
+                                  QStringLiteral("code"));
+    QCommandLineOption saveAsOption(QStringLiteral("save-as"),
+                                    MainText::tr("write the document to OUT and exit, without a window"),
+                                    QStringLiteral("OUT"));
+    QCommandLineParser parser;
+    setupParser(parser, langOption, saveAsOption);
+    parser.process(app); // handles --help and --version, and exits 1 on unknown options
+    setupTranslator(app, parser.value(langOption));
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr, "quarrix: --save-as takes at most one input file\n");
+        return 1;
+    }
+    const QString out = QFileInfo(parser.value(saveAsOption)).absoluteFilePath();
+    const QString in = files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
+    return BatchMode::saveAs(out, in);
+}
+
+} // namespace
+
+int quarrixMain(int argc, char *argv[])
+{
+    if (isHeadless(argc, argv))
+        return runHeadless(argc, argv);
+
+    QuarrixApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quarrix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
+    QCommandLineOption langOption(QStringLiteral("lang"), MainText::tr("language code for GUI translation"),
+                                  QStringLiteral("code"));
+    QCommandLineOption saveAsOption(QStringLiteral("save-as"),
+                                    MainText::tr("write the document to OUT and exit, without a window"),
+                                    QStringLiteral("OUT"));
+    QCommandLineParser parser;
+    setupParser(parser, langOption, saveAsOption);
+    parser.process(app);
+    QStringList files;
+    for (const QString &file : parser.positionalArguments())
+        files.append(QFileInfo(file).absoluteFilePath());
+    setupTranslator(app, parser.value(langOption));
+    QTextCodec *codec = QTextCodec::codecForLocale();
+    globalref::localTextEncoding = codec ? codec->name() : QByteArray("UTF-8");
+
+    try {
+        TreeMainControl control(files);
+        if (control.handedOff())
+            return 0;
+        return QApplication::exec();
+    } catch (const std::exception &error) {
+        handleException(QString::fromLatin1(typeid(error).name()), QString::fromLocal8Bit(error.what()),
+                        QString());
+        return 1;
+    }
+}

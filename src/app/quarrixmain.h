@@ -1,0 +1,3 @@
+#pragma once
+
+int quarrixMain(int argc, char *argv[]);

@@ -1,0 +1,287 @@
+#include "app/treemaincontrol.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QSystemTrayIcon>
+#include <QTreeWidget>
+
+#include "app/documentopen.h"
+#include "app/globalref.h"
+#include "app/instancemessage.h"
+#include "app/treelocalcontrol.h"
+#include "settings/configlocation.h"
+#include "views/plaintreewindow.h"
+
+namespace {
+constexpr int socketWaitMs = 1000;
+}
+
+TreeMainControl::TreeMainControl(const QStringList &filePaths, QObject *parent)
+    : QObject(parent)
+{
+    globalref::mainControl = this;
+    if (sendToRunningInstance(filePaths)) {
+        m_handedOff = true;
+        return;
+    }
+    startServer();
+    m_configDir = ConfigLocation::existingDir();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (filePaths.isEmpty()) {
+        createLocalControl();
+    } else {
+        for (const QString &path : filePaths)
+            openFile(path, true);
+    }
+}
+
+TreeMainControl::~TreeMainControl()
+{
+    for (TreeLocalControl *control : m_localControls)
+        delete control;
+    if (globalref::mainControl == this)
+        globalref::mainControl = nullptr;
+}
+
+bool TreeMainControl::sendToRunningInstance(const QStringList &paths)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName(), QIODevice::WriteOnly);
+    if (!socket.waitForConnected(socketWaitMs))
+        return false;
+    socket.write(InstanceMessage::encode(paths));
+    if (!socket.waitForBytesWritten(socketWaitMs))
+        return false;
+    socket.disconnectFromServer();
+    return true;
+}
+
+void TreeMainControl::startServer()
+{
+    m_server = new QLocalServer(this);
+    // only this user's own later starts may hand files over
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(serverName());
+    if (!m_server->listen(serverName())) {
+        std::printf("Warning:  Could not create local socket\n");
+        std::fflush(stdout);
+        delete m_server;
+        m_server = nullptr;
+        return;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &TreeMainControl::getSocket);
+}
+
+void TreeMainControl::getSocket()
+{
+    QLocalSocket *socket = m_server->nextPendingConnection();
+    if (!socket)
+        return;
+    QByteArray data;
+    QElapsedTimer timer;
+    timer.start();
+    // the sender closes after writing; collect what arrives within the wait
+    while (timer.elapsed() < socketWaitMs) {
+        data += socket->readAll();
+        if (socket->state() != QLocalSocket::ConnectedState)
+            break;
+        socket->waitForReadyRead(int(socketWaitMs - timer.elapsed()));
+    }
+    data += socket->readAll();
+    socket->deleteLater();
+    if (data.isEmpty())
+        return;
+    const std::optional<QStringList> paths = InstanceMessage::parse(QString::fromUtf8(data));
+    if (!paths)
+        return;
+    if (paths->isEmpty()) {
+        if (m_activeControl && m_activeControl->activeWindow())
+            m_activeControl->activeWindow()->activateAndRaise();
+        return;
+    }
+    for (const QString &path : *paths) {
+        if (!m_activeControl || path != m_activeControl->filePath())
+            openFile(path, true);
+        else if (m_activeControl->activeWindow())
+            m_activeControl->activeWindow()->activateAndRaise();
+    }
+}
+
+QStringList TreeMainControl::findResourcePaths(const QString &resourceName, const QString &preferredPath) const
+{
+    const QDir exeDir(QCoreApplication::applicationDirPath());
+    QStringList candidates{QDir::cleanPath(exeDir.filePath(QStringLiteral("..")) + QLatin1Char('/') + resourceName),
+                           exeDir.filePath(resourceName)};
+    if (!m_configDir.isEmpty())
+        candidates.prepend(QDir(m_configDir).filePath(resourceName));
+    if (!preferredPath.isEmpty())
+        candidates.insert(1, preferredPath);
+    QStringList result;
+    for (const QString &candidate : qAsConst(candidates)) {
+        const QDir dir(candidate);
+        if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            result.append(dir.absolutePath());
+    }
+    return result;
+}
+
+QString TreeMainControl::findResourceFile(const QString &fileName,
+                                          const QString &resourceName,
+                                          const QString &preferredPath) const
+{
+    QStringList names;
+    const QString &lang = globalref::lang;
+    if (!lang.isEmpty() && lang != QLatin1String("C")) {
+        const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+        const QString base = dot < 0 ? fileName : fileName.left(dot);
+        const QString ext = dot < 0 ? QString() : fileName.mid(dot);
+        names << base + QLatin1Char('_') + lang + ext << base + QLatin1Char('_') + lang.left(2) + ext;
+    }
+    names << fileName;
+    const QStringList dirs = findResourcePaths(resourceName, preferredPath);
+    for (const QString &name : qAsConst(names)) {
+        for (const QString &dir : dirs) {
+            const QString path = QDir(dir).filePath(name);
+            if (QFileInfo::exists(path))
+                return path;
+        }
+    }
+    return QString();
+}
+
+QString TreeMainControl::defaultPathObj(bool dirOnly) const
+{
+    if (m_activeControl && !m_activeControl->filePath().isEmpty()) {
+        const QString path = m_activeControl->filePath();
+        return dirOnly ? QFileInfo(path).absolutePath() : path;
+    }
+    return QDir::homePath();
+}
+
+void TreeMainControl::openFile(const QString &path, bool forceNewWindow, bool checkModified, bool importOnFail)
+{
+    Q_UNUSED(importOnFail)
+    const QString absPath = QFileInfo(path).absoluteFilePath();
+    bool activeHasPath = m_activeControl && m_activeControl->filePath() == absPath;
+    if (!activeHasPath) {
+        for (TreeLocalControl *control : m_localControls) {
+            if (control->filePath() == absPath) {
+                updateLocalControlRef(control);
+                if (control->activeWindow())
+                    control->activeWindow()->activateAndRaise();
+                return;
+            }
+        }
+    }
+    if (checkModified && !forceNewWindow && m_activeControl && !m_activeControl->checkSaveChanges())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    OpenedDocument opened = DocumentOpener::open(absPath);
+    QApplication::restoreOverrideCursor();
+    switch (opened.status) {
+    case OpenedDocument::Status::Ok: {
+        TreeLocalControl *control = createLocalControl(absPath, std::move(opened.content), forceNewWindow);
+        control->compressed = opened.compressed;
+        control->encrypted = opened.encrypted;
+        break;
+    }
+    case OpenedDocument::Status::CannotRead:
+        QMessageBox::warning(nullptr, QStringLiteral("Quarrix"),
+                             tr("Error - could not read file {0}").replace(QLatin1String("{0}"), absPath));
+        break;
+    case OpenedDocument::Status::NotADocument:
+        QMessageBox::warning(nullptr, QStringLiteral("Quarrix"),
+                             tr("Error - invalid Quarrix file {0}").replace(QLatin1String("{0}"), absPath));
+        break;
+    }
+    if (m_localControls.empty())
+        createLocalControl();
+}
+
+TreeLocalControl *TreeMainControl::createLocalControl(const QString &path,
+                                                      DocumentReadResult content,
+                                                      bool forceNewWindow)
+{
+    Q_UNUSED(forceNewWindow)
+    m_creatingLocalControlFlag = true;
+    auto *control = new TreeLocalControl(path, std::move(content));
+    connect(control, &TreeLocalControl::controlActivated, this, &TreeMainControl::updateLocalControlRef);
+    connect(control, &TreeLocalControl::controlClosed, this, &TreeMainControl::removeLocalControlRef);
+    m_localControls.push_back(control);
+    m_activeControl = control;
+    m_creatingLocalControlFlag = false;
+    return control;
+}
+
+void TreeMainControl::updateLocalControlRef(TreeLocalControl *control)
+{
+    if (control != m_activeControl)
+        m_activeControl = control;
+}
+
+void TreeMainControl::removeLocalControlRef(TreeLocalControl *control)
+{
+    const auto it = std::find(m_localControls.begin(), m_localControls.end(), control);
+    if (it == m_localControls.end())
+        return;
+    m_localControls.erase(it);
+    if (m_activeControl == control)
+        m_activeControl = m_localControls.empty() ? nullptr : m_localControls.back();
+    if (m_localControls.empty() && !m_creatingLocalControlFlag) {
+        if (m_trayIcon)
+            m_trayIcon->hide();
+        if (m_server)
+            m_server->close();
+    }
+    control->deleteLater();
+}
+
+void TreeMainControl::createTrayIcon()
+{
+    if (m_trayIcon || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_trayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this] { toggleTrayShow(); });
+    m_trayIcon->show();
+}
+
+void TreeMainControl::trayMinimize()
+{
+    if (!m_trayIcon)
+        return;
+    for (TreeLocalControl *control : m_localControls) {
+        if (control->activeWindow() && !control->activeWindow()->isMinimized())
+            return;
+    }
+    for (TreeLocalControl *control : m_localControls) {
+        if (control->activeWindow())
+            control->activeWindow()->hide();
+    }
+    m_isTrayMinimized = true;
+}
+
+void TreeMainControl::toggleTrayShow()
+{
+    for (TreeLocalControl *control : m_localControls) {
+        PlainTreeWindow *window = control->activeWindow();
+        if (!window)
+            continue;
+        if (m_isTrayMinimized) {
+            window->show();
+            window->showNormal();
+        } else {
+            window->hide();
+        }
+    }
+    if (m_isTrayMinimized && m_activeControl && m_activeControl->activeWindow())
+        m_activeControl->activeWindow()->treeView()->setFocus();
+    m_isTrayMinimized = !m_isTrayMinimized;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "model/documentfile.h"
+
+class QLocalServer;
+class QStatusBar;
+class QSystemTrayIcon;
+class TreeLocalControl;
+
+// The one global controller: single instance, the open documents and the
+// shared resources of the run.
+class TreeMainControl final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TreeMainControl)
+
+public:
+    static QString serverName() { return QStringLiteral("quarrix3-session"); }
+
+    explicit TreeMainControl(const QStringList &filePaths, QObject *parent = nullptr);
+    ~TreeMainControl() override;
+
+    // True when a running instance took over the files; the program then exits 0.
+    bool handedOff() const { return m_handedOff; }
+
+    QStringList findResourcePaths(const QString &resourceName, const QString &preferredPath = QString()) const;
+    QString findResourceFile(const QString &fileName,
+                             const QString &resourceName,
+                             const QString &preferredPath = QString()) const;
+    QString defaultPathObj(bool dirOnly = false) const;
+
+    void openFile(const QString &path,
+                  bool forceNewWindow = false,
+                  bool checkModified = false,
+                  bool importOnFail = true);
+    TreeLocalControl *createLocalControl(const QString &path = QString(),
+                                         DocumentReadResult content = DocumentReadResult(),
+                                         bool forceNewWindow = false);
+    void updateLocalControlRef(TreeLocalControl *control);
+    void removeLocalControlRef(TreeLocalControl *control);
+
+    void createTrayIcon();
+    void trayMinimize();
+    void toggleTrayShow();
+
+    const std::vector<TreeLocalControl *> &localControls() const { return m_localControls; }
+    TreeLocalControl *activeControl() const { return m_activeControl; }
+    std::map<QString, QString> passwords; // per file path, for this run only
+
+private:
+    bool sendToRunningInstance(const QStringList &paths);
+    void startServer();
+    void getSocket();
+
+    std::vector<TreeLocalControl *> m_localControls;
+    TreeLocalControl *m_activeControl = nullptr;
+    QLocalServer *m_server = nullptr;
+    QSystemTrayIcon *m_trayIcon = nullptr;
+    bool m_isTrayMinimized = false;
+    bool m_creatingLocalControlFlag = false;
+    bool m_handedOff = false;
+    QString m_configDir;
+};

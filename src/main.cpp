@@ -1,0 +1,6 @@
+#include "app/quarrixmain.h"
+
+int main(int argc, char *argv[])
+{
+    return quarrixMain(argc, argv);
+}

@@ -1,0 +1,1079 @@
+#include "model/documentfile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <QBuffer>
+#include <QHash>
+#include <QIODevice>
+#include <QSaveFile>
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include "model/jsonwriter.h"
+
+namespace {
+
+// Clones multiply spots: a few nested clones in a small file could ask for
+// billions. Refuse such a file instead of exhausting memory.
+constexpr std::uint64_t maxSpots = 16u * 1024u * 1024u;
+constexpr int maxBuildDepth = 16;
+
+const char *const printSettingKeys[] = {
+    "printlines",        "printwidowcontrol", "printindentfactor", "printpaperwidth",
+    "printpaperheight",  "printpapersize",    "printportrait",     "printmargins",
+    "printheadermargin", "printfootermargin", "printnumcolumns",   "printcolumnspace",
+    "printheadertext",   "printfootertext",   "printfont"};
+
+// RapidJSON input stream over a QIODevice, read in blocks.
+class DeviceStream
+{
+public:
+    using Ch = char;
+
+    explicit DeviceStream(QIODevice &device)
+        : m_device(device)
+        , m_buffer(1 << 16, Qt::Uninitialized)
+    {
+        fill();
+    }
+
+    Ch Peek() const { return m_pos < m_len ? m_buffer.constData()[m_pos] : '\0'; }
+    Ch Take()
+    {
+        if (m_pos >= m_len)
+            return '\0';
+        const Ch ch = m_buffer.constData()[m_pos++];
+        ++m_count;
+        if (m_pos == m_len)
+            fill();
+        return ch;
+    }
+    size_t Tell() const { return m_count; }
+    Ch *PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    size_t PutEnd(Ch *) { return 0; }
+
+    bool atEnd() const { return m_pos >= m_len; }
+    bool hadReadError() const { return m_readError; }
+
+private:
+    void fill()
+    {
+        m_pos = 0;
+        const qint64 got = m_device.read(m_buffer.data(), m_buffer.size());
+        if (got < 0) {
+            m_readError = true;
+            m_len = 0;
+        } else {
+            m_len = int(got);
+        }
+    }
+
+    QIODevice &m_device;
+    QByteArray m_buffer;
+    int m_pos = 0;
+    int m_len = 0;
+    size_t m_count = 0;
+    bool m_readError = false;
+};
+
+QString errorText(const char *text)
+{
+    return DocumentFile::tr(text);
+}
+
+class DocumentHandler
+{
+    Q_DECLARE_TR_FUNCTIONS(documentfile)
+
+public:
+    explicit DocumentHandler(std::shared_ptr<NodeArena> arena)
+        : m_arena(std::move(arena))
+    {}
+
+    QString error;
+    bool hasFormats = false;
+    bool hasNodes = false;
+    bool hasProperties = false;
+    std::vector<JsonValue> formatRecords;
+    JsonValue properties = JsonValue::object();
+    QHash<QString, TreeNode *> nodeDict;
+    std::map<QString, std::unique_ptr<NodeFormat>> placeholders;
+
+    // SAX interface
+    bool Null() { return scalar(JsonValue()); }
+    bool Bool(bool b) { return scalar(JsonValue(b)); }
+    bool Int(int i) { return scalar(JsonValue(std::int64_t(i))); }
+    bool Uint(unsigned u) { return scalar(JsonValue(std::int64_t(u))); }
+    bool Int64(int64_t i) { return scalar(JsonValue(std::int64_t(i))); }
+    bool Uint64(uint64_t u)
+    {
+        if (u > uint64_t(INT64_MAX))
+            return scalar(JsonValue(double(u)));
+        return scalar(JsonValue(std::int64_t(u)));
+    }
+    bool Double(double d) { return scalar(JsonValue(d)); }
+    bool RawNumber(const char *, rapidjson::SizeType, bool) { return fail("unexpected number"); }
+    bool String(const char *str, rapidjson::SizeType len, bool);
+    bool StartObject();
+    bool Key(const char *str, rapidjson::SizeType len, bool);
+    bool EndObject(rapidjson::SizeType);
+    bool StartArray();
+    bool EndArray(rapidjson::SizeType);
+
+private:
+    enum class Ctx { Root, Top, Formats, Nodes, Node, NodeData, NodeChildren, Properties, Done };
+    enum class Expect { None, FormatsArray, NodesArray, PropertiesObject, NodeUid, NodeFormat,
+                        NodeDataObject, NodeChildrenArray, DataValue };
+    enum class BuildTarget { FormatRecord, Property };
+
+    bool fail(const char *text)
+    {
+        if (error.isEmpty())
+            error = errorText(text);
+        return false;
+    }
+    bool scalar(JsonValue value);
+    bool skipEvent(int delta, bool isScalar)
+    {
+        m_skipDepth += delta;
+        if (m_skipDepth == 0 && (isScalar || delta < 0))
+            m_skipping = false;
+        return true;
+    }
+    void startSkip()
+    {
+        m_skipping = true;
+        m_skipDepth = 0;
+    }
+    void startBuild(BuildTarget target)
+    {
+        m_building = true;
+        m_buildTarget = target;
+        m_buildStack.clear();
+        m_buildRoot = JsonValue();
+    }
+    bool buildStart(JsonValue container);
+    bool buildAdd(JsonValue value);
+    bool buildEnd();
+    bool deliverBuilt();
+    const QString &internKey(const char *str, rapidjson::SizeType len);
+    bool finishNode();
+
+    std::shared_ptr<NodeArena> m_arena;
+    Ctx m_ctx = Ctx::Root;
+    Expect m_expect = Expect::None;
+    bool m_skipping = false;
+    int m_skipDepth = 0;
+    bool m_building = false;
+    BuildTarget m_buildTarget = BuildTarget::FormatRecord;
+    JsonValue m_buildRoot;
+    std::vector<JsonValue *> m_buildStack;
+    QString m_buildKey;     // pending member key inside the value being built
+    QString m_propertyKey;  // property whose value is being built
+    QHash<QByteArray, QString> m_keys;
+    QString m_dataKey;
+
+    TreeNode *m_node = nullptr;
+    bool m_nodeHasFormat = false;
+};
+
+const QString &DocumentHandler::internKey(const char *str, rapidjson::SizeType len)
+{
+    const QByteArray raw = QByteArray::fromRawData(str, int(len));
+    auto it = m_keys.find(raw);
+    if (it == m_keys.end())
+        it = m_keys.insert(QByteArray(str, int(len)), QString::fromUtf8(str, int(len)));
+    return it.value();
+}
+
+bool DocumentHandler::buildStart(JsonValue container)
+{
+    if (int(m_buildStack.size()) >= maxBuildDepth)
+        return fail("nesting too deep");
+    if (m_buildStack.empty()) {
+        m_buildRoot = std::move(container);
+        m_buildStack.push_back(&m_buildRoot);
+        return true;
+    }
+    JsonValue *parent = m_buildStack.back();
+    JsonValue *child;
+    if (parent->isArray()) {
+        parent->append(std::move(container));
+        child = &parent->elements().back();
+    } else {
+        parent->members().emplace_back(m_buildKey, std::move(container));
+        child = &parent->members().back().second;
+    }
+    m_buildStack.push_back(child);
+    return true;
+}
+
+bool DocumentHandler::buildAdd(JsonValue value)
+{
+    if (m_buildStack.empty()) {
+        m_buildRoot = std::move(value);
+        return deliverBuilt();
+    }
+    JsonValue *parent = m_buildStack.back();
+    if (parent->isArray())
+        parent->append(std::move(value));
+    else
+        parent->setMember(m_buildKey, std::move(value));
+    return true;
+}
+
+bool DocumentHandler::buildEnd()
+{
+    m_buildStack.pop_back();
+    if (m_buildStack.empty())
+        return deliverBuilt();
+    return true;
+}
+
+bool DocumentHandler::deliverBuilt()
+{
+    m_building = false;
+    if (m_buildTarget == BuildTarget::FormatRecord) {
+        if (!m_buildRoot.isObject())
+            return fail("a type record is not an object");
+        formatRecords.push_back(std::move(m_buildRoot));
+    } else {
+        properties.setMember(m_propertyKey, std::move(m_buildRoot));
+    }
+    m_buildRoot = JsonValue();
+    return true;
+}
+
+bool DocumentHandler::scalar(JsonValue value)
+{
+    if (m_skipping)
+        return skipEvent(0, true);
+    if (m_building)
+        return buildAdd(std::move(value));
+    switch (m_ctx) {
+    case Ctx::Root:
+        return fail("the text is not a JSON object");
+    case Ctx::Node:
+        if (m_expect == Expect::NodeUid)
+            return fail("a node id is not text");
+        if (m_expect == Expect::NodeFormat)
+            return fail("a node type name is not text");
+        return fail("a node record has a wrong value");
+    case Ctx::NodeData:
+        return fail("a node data value is not text");
+    case Ctx::NodeChildren:
+        return fail("a child id is not text");
+    case Ctx::Formats:
+        return fail("a type record is not an object");
+    case Ctx::Nodes:
+        return fail("a node record is not an object");
+    default:
+        break;
+    }
+    if (m_expect == Expect::FormatsArray || m_expect == Expect::NodesArray)
+        return fail("\"formats\" and \"nodes\" must be lists");
+    if (m_expect == Expect::PropertiesObject)
+        return fail("\"properties\" must be an object");
+    return fail("unexpected value");
+}
+
+bool DocumentHandler::String(const char *str, rapidjson::SizeType len, bool)
+{
+    if (m_skipping)
+        return skipEvent(0, true);
+    if (m_building)
+        return buildAdd(JsonValue(QString::fromUtf8(str, int(len))));
+    switch (m_ctx) {
+    case Ctx::Node:
+        if (m_expect == Expect::NodeUid) {
+            m_node->uId = QString::fromUtf8(str, int(len));
+        } else if (m_expect == Expect::NodeFormat) {
+            const QString &name = internKey(str, len);
+            auto &slot = placeholders[name];
+            if (!slot)
+                slot = std::make_unique<NodeFormat>(name);
+            m_node->formatRef = slot.get();
+            m_nodeHasFormat = true;
+        } else {
+            return fail("a node record has a wrong value");
+        }
+        m_expect = Expect::None;
+        return true;
+    case Ctx::NodeData:
+        m_node->data.insert(m_dataKey, QString::fromUtf8(str, int(len)));
+        return true;
+    case Ctx::NodeChildren:
+        m_node->tmpChildRefs->append(QString::fromUtf8(str, int(len)));
+        return true;
+    default:
+        return scalar(JsonValue(QString()));
+    }
+}
+
+bool DocumentHandler::StartObject()
+{
+    if (m_skipping)
+        return skipEvent(1, false);
+    if (m_building)
+        return buildStart(JsonValue::object());
+    switch (m_ctx) {
+    case Ctx::Root:
+        m_ctx = Ctx::Top;
+        return true;
+    case Ctx::Top:
+        if (m_expect == Expect::PropertiesObject) {
+            m_ctx = Ctx::Properties;
+            m_expect = Expect::None;
+            return true;
+        }
+        return scalar(JsonValue());
+    case Ctx::Formats:
+        startBuild(BuildTarget::FormatRecord);
+        return buildStart(JsonValue::object());
+    case Ctx::Nodes:
+        m_node = m_arena->createNode(nullptr, QStringLiteral("-"));
+        m_node->uId.clear();
+        m_nodeHasFormat = false;
+        m_ctx = Ctx::Node;
+        return true;
+    case Ctx::Node:
+        if (m_expect == Expect::NodeDataObject) {
+            m_ctx = Ctx::NodeData;
+            m_expect = Expect::None;
+            return true;
+        }
+        return scalar(JsonValue());
+    default:
+        return scalar(JsonValue());
+    }
+}
+
+bool DocumentHandler::Key(const char *str, rapidjson::SizeType len, bool)
+{
+    if (m_skipping)
+        return true;
+    if (m_building) {
+        m_buildKey = internKey(str, len);
+        return true;
+    }
+    const QLatin1String key(str, int(len));
+    switch (m_ctx) {
+    case Ctx::Top:
+        if (key == QLatin1String("formats")) {
+            if (hasFormats)
+                return fail("\"formats\" is given twice");
+            hasFormats = true;
+            m_expect = Expect::FormatsArray;
+        } else if (key == QLatin1String("nodes")) {
+            if (hasNodes)
+                return fail("\"nodes\" is given twice");
+            hasNodes = true;
+            m_expect = Expect::NodesArray;
+        } else if (key == QLatin1String("properties")) {
+            if (hasProperties)
+                return fail("\"properties\" is given twice");
+            hasProperties = true;
+            m_expect = Expect::PropertiesObject;
+        } else {
+            startSkip();
+        }
+        return true;
+    case Ctx::Node:
+        if (key == QLatin1String("uid")) {
+            m_expect = Expect::NodeUid;
+        } else if (key == QLatin1String("format")) {
+            m_expect = Expect::NodeFormat;
+        } else if (key == QLatin1String("data")) {
+            m_expect = Expect::NodeDataObject;
+        } else if (key == QLatin1String("children")) {
+            m_expect = Expect::NodeChildrenArray;
+        } else {
+            startSkip();
+        }
+        return true;
+    case Ctx::NodeData:
+        m_dataKey = internKey(str, len);
+        return true;
+    case Ctx::Properties: {
+        const QString name = QString::fromUtf8(str, int(len));
+        if (name == QLatin1String("topnodes") || name == QLatin1String("zeroblanks")
+            || name == QLatin1String("spellchk") || name.startsWith(QLatin1String("glob-cond-"))
+            || DocumentFile::isPrintSettingKey(name)) {
+            m_propertyKey = name;
+            startBuild(BuildTarget::Property);
+        } else {
+            startSkip();
+        }
+        return true;
+    }
+    default:
+        return fail("unexpected key");
+    }
+}
+
+bool DocumentHandler::finishNode()
+{
+    if (!m_nodeHasFormat)
+        return fail("a node record has no \"format\"");
+    if (m_node->uId.isEmpty())
+        m_node->uId = TreeNode::newId();
+    nodeDict.insert(m_node->uId, m_node);
+    m_node = nullptr;
+    m_ctx = Ctx::Nodes;
+    return true;
+}
+
+bool DocumentHandler::EndObject(rapidjson::SizeType)
+{
+    if (m_skipping)
+        return skipEvent(-1, false);
+    if (m_building)
+        return buildEnd();
+    switch (m_ctx) {
+    case Ctx::Top:
+        m_ctx = Ctx::Done;
+        return true;
+    case Ctx::Node:
+        if (m_expect != Expect::None)
+            return fail("a node record has a wrong value");
+        return finishNode();
+    case Ctx::NodeData:
+        m_ctx = Ctx::Node;
+        return true;
+    case Ctx::Properties:
+        m_ctx = Ctx::Top;
+        return true;
+    default:
+        return fail("unexpected end of object");
+    }
+}
+
+bool DocumentHandler::StartArray()
+{
+    if (m_skipping)
+        return skipEvent(1, false);
+    if (m_building)
+        return buildStart(JsonValue::array());
+    if (m_ctx == Ctx::Top && m_expect == Expect::FormatsArray) {
+        m_ctx = Ctx::Formats;
+        m_expect = Expect::None;
+        return true;
+    }
+    if (m_ctx == Ctx::Top && m_expect == Expect::NodesArray) {
+        m_ctx = Ctx::Nodes;
+        m_expect = Expect::None;
+        return true;
+    }
+    if (m_ctx == Ctx::Node && m_expect == Expect::NodeChildrenArray) {
+        if (!m_node->tmpChildRefs)
+            m_node->tmpChildRefs = std::make_unique<QStringList>();
+        else
+            m_node->tmpChildRefs->clear();
+        m_ctx = Ctx::NodeChildren;
+        m_expect = Expect::None;
+        return true;
+    }
+    return scalar(JsonValue());
+}
+
+bool DocumentHandler::EndArray(rapidjson::SizeType)
+{
+    if (m_skipping)
+        return skipEvent(-1, false);
+    if (m_building)
+        return buildEnd();
+    switch (m_ctx) {
+    case Ctx::Formats:
+    case Ctx::Nodes:
+        m_ctx = Ctx::Top;
+        return true;
+    case Ctx::NodeChildren:
+        m_ctx = Ctx::Node;
+        return true;
+    default:
+        return fail("unexpected end of list");
+    }
+}
+
+// ---- type records ----
+
+bool readText(const JsonValue &record, const char *key, QString &target, QString *error)
+{
+    const JsonValue *value = record.member(QLatin1String(key));
+    if (!value)
+        return true;
+    if (!value->isString()) {
+        *error = DocumentFile::tr("\"%1\" in a type record is not text").arg(QLatin1String(key));
+        return false;
+    }
+    target = value->toString();
+    return true;
+}
+
+bool readBool(const JsonValue &record, const char *key, bool &target, QString *error)
+{
+    const JsonValue *value = record.member(QLatin1String(key));
+    if (!value)
+        return true;
+    if (!value->isBool()) {
+        *error = DocumentFile::tr("\"%1\" in a type record is not true or false").arg(QLatin1String(key));
+        return false;
+    }
+    target = value->toBool();
+    return true;
+}
+
+bool readInt(const JsonValue &record, const char *key, int &target, QString *error)
+{
+    const JsonValue *value = record.member(QLatin1String(key));
+    if (!value)
+        return true;
+    if (!value->isNumber() || value->toDouble() < -1e9 || value->toDouble() > 1e9) {
+        *error = DocumentFile::tr("\"%1\" in a field record is not a whole number").arg(QLatin1String(key));
+        return false;
+    }
+    target = int(value->toInt());
+    return true;
+}
+
+bool readTextList(const JsonValue &record, const char *key, QStringList &target, QString *error)
+{
+    const JsonValue *value = record.member(QLatin1String(key));
+    if (!value)
+        return true;
+    bool ok = value->isArray();
+    QStringList list;
+    if (ok) {
+        for (const JsonValue &element : value->elements()) {
+            if (!element.isString()) {
+                ok = false;
+                break;
+            }
+            list.append(element.toString());
+        }
+    }
+    if (!ok) {
+        *error = DocumentFile::tr("\"%1\" in a type record is not a list of texts").arg(QLatin1String(key));
+        return false;
+    }
+    target = list;
+    return true;
+}
+
+std::unique_ptr<TextField> fieldFromRecord(const JsonValue &record, QString *error)
+{
+    if (!record.isObject()) {
+        *error = DocumentFile::tr("a field record is not an object");
+        return nullptr;
+    }
+    const JsonValue *name = record.member(QStringLiteral("fieldname"));
+    if (!name || !name->isString()) {
+        *error = DocumentFile::tr("a field record has no \"fieldname\"");
+        return nullptr;
+    }
+    QString typeName = QStringLiteral("Text");
+    if (!readText(record, "fieldtype", typeName, error))
+        return nullptr;
+    auto field = std::make_unique<TextField>(name->toString(), typeName);
+    bool evalHtml = field->evalHtml;
+    if (!readText(record, "format", field->format, error)
+        || !readText(record, "prefix", field->prefix, error)
+        || !readText(record, "suffix", field->suffix, error)
+        || !readText(record, "init", field->initDefault, error)
+        || !readInt(record, "lines", field->numLines, error)
+        || !readInt(record, "sortkeynum", field->sortKeyNum, error)
+        || !readBool(record, "sortkeyfwd", field->sortKeyForward, error)
+        || !readBool(record, "evalhtml", evalHtml, error))
+        return nullptr;
+    if (!TextField::fixesEvalHtml(field->typeName))
+        field->evalHtml = evalHtml;
+    if (field->typeName == QLatin1String("Math")) {
+        if (!readText(record, "eqn", field->equationText, error)
+            || !readText(record, "resulttype", field->resultType, error))
+            return nullptr;
+    }
+    return field;
+}
+
+std::unique_ptr<NodeFormat> formatFromRecord(const JsonValue &record, QString *error)
+{
+    const JsonValue *name = record.member(QStringLiteral("formatname"));
+    if (!name || !name->isString()) {
+        *error = DocumentFile::tr("a type record has no \"formatname\"");
+        return nullptr;
+    }
+    auto format = std::make_unique<NodeFormat>(name->toString());
+    if (const JsonValue *fields = record.member(QStringLiteral("fields"))) {
+        if (!fields->isArray()) {
+            *error = DocumentFile::tr("\"fields\" in a type record is not a list");
+            return nullptr;
+        }
+        for (const JsonValue &fieldRecord : fields->elements()) {
+            std::unique_ptr<TextField> field = fieldFromRecord(fieldRecord, error);
+            if (!field)
+                return nullptr;
+            format->fieldList.push_back(std::move(field));
+        }
+    }
+    if (!readText(record, "titleline", format->titleLine, error)
+        || !readTextList(record, "outputlines", format->outputLines, error)
+        || !readBool(record, "spacebetween", format->spaceBetween, error)
+        || !readBool(record, "formathtml", format->formatHtml, error)
+        || !readBool(record, "bullets", format->useBullets, error)
+        || !readBool(record, "tables", format->useTables, error)
+        || !readText(record, "childtype", format->childType, error)
+        || !readText(record, "generic", format->genericType, error)
+        || !readText(record, "condition", format->conditionText, error)
+        || !readTextList(record, "childTypeLimit", format->childTypeLimit, error)
+        || !readText(record, "icon", format->iconName, error)
+        || !readText(record, "outputsep", format->outputSeparator, error))
+        return nullptr;
+    for (const JsonValue::Member &member : record.members()) {
+        if (!member.first.startsWith(QLatin1String("cond-")))
+            continue;
+        if (!member.second.isString()) {
+            *error = DocumentFile::tr("a saved condition is not text");
+            return nullptr;
+        }
+        format->savedConditions[member.first.mid(5)] = member.second.toString();
+    }
+    return format;
+}
+
+JsonValue fieldRecord(const TextField &field)
+{
+    JsonValue record = JsonValue::object();
+    record.setMember(QStringLiteral("fieldname"), field.name);
+    record.setMember(QStringLiteral("fieldtype"), field.typeName);
+    if (!field.format.isEmpty())
+        record.setMember(QStringLiteral("format"), field.format);
+    if (!field.prefix.isEmpty())
+        record.setMember(QStringLiteral("prefix"), field.prefix);
+    if (!field.suffix.isEmpty())
+        record.setMember(QStringLiteral("suffix"), field.suffix);
+    if (!field.initDefault.isEmpty())
+        record.setMember(QStringLiteral("init"), field.initDefault);
+    if (field.numLines != 1)
+        record.setMember(QStringLiteral("lines"), field.numLines);
+    if (field.sortKeyNum > 0)
+        record.setMember(QStringLiteral("sortkeynum"), field.sortKeyNum);
+    if (!field.sortKeyForward)
+        record.setMember(QStringLiteral("sortkeyfwd"), false);
+    if (!TextField::fixesEvalHtml(field.typeName)
+        && field.evalHtml != TextField::evalHtmlDefaultFor(field.typeName))
+        record.setMember(QStringLiteral("evalhtml"), field.evalHtml);
+    if (field.typeName == QLatin1String("Math")) {
+        if (!field.equationText.isEmpty())
+            record.setMember(QStringLiteral("eqn"), field.equationText);
+        if (!field.resultType.isEmpty() && field.resultType != QLatin1String("number"))
+            record.setMember(QStringLiteral("resulttype"), field.resultType);
+    }
+    return record;
+}
+
+// Checks that no node is its own descendant and counts the spots that the
+// tree would need, without recursion so that any depth is safe.
+QString checkGraph(TreeStructure &structure)
+{
+    std::unordered_map<const TreeNode *, std::uint8_t> state; // 1 on the path, 2 done
+    state.reserve(std::size_t(structure.nodeDict.size()) + 1);
+    std::vector<TreeNode *> postOrder;
+    postOrder.reserve(std::size_t(structure.nodeDict.size()) + 1);
+    std::vector<std::pair<TreeNode *, std::size_t>> stack;
+    auto walk = [&](TreeNode *start) -> bool {
+        if (state[start] == 2)
+            return true;
+        stack.emplace_back(start, 0);
+        state[start] = 1;
+        while (!stack.empty()) {
+            auto &[node, next] = stack.back();
+            if (next < node->childList.size()) {
+                TreeNode *child = node->childList[next++];
+                std::uint8_t &childState = state[child];
+                if (childState == 1)
+                    return false;
+                if (childState == 0) {
+                    childState = 1;
+                    stack.emplace_back(child, 0);
+                }
+            } else {
+                state[node] = 2;
+                postOrder.push_back(node);
+                stack.pop_back();
+            }
+        }
+        return true;
+    };
+    if (!walk(&structure))
+        return DocumentFile::tr("child references form a cycle");
+    const std::size_t reachable = postOrder.size();
+    for (TreeNode *node : qAsConst(structure.nodeDict)) {
+        if (!walk(node))
+            return DocumentFile::tr("child references form a cycle");
+    }
+    // spots per node = number of paths from the structure; parents come before
+    // children in reverse post-order
+    std::unordered_map<const TreeNode *, std::uint64_t> paths;
+    paths.reserve(reachable);
+    paths[&structure] = 1;
+    std::uint64_t total = 0;
+    for (std::size_t i = reachable; i-- > 0;) {
+        TreeNode *node = postOrder[i];
+        const std::uint64_t count = paths[node];
+        total += count;
+        if (total > maxSpots)
+            return DocumentFile::tr("clones would need more than %1 tree positions").arg(maxSpots);
+        for (TreeNode *child : node->childList) {
+            std::uint64_t &childPaths = paths[child];
+            childPaths = std::min<std::uint64_t>(childPaths + count, maxSpots + 1);
+        }
+    }
+    return QString();
+}
+
+void removeDuplicateChildren(TreeNode *node, bool *hadDuplicates)
+{
+    auto &children = node->childList;
+    if (children.size() < 2)
+        return;
+    std::vector<TreeNode *> unique;
+    unique.reserve(children.size());
+    if (children.size() <= 16) {
+        for (TreeNode *child : children) {
+            if (std::find(unique.begin(), unique.end(), child) == unique.end())
+                unique.push_back(child);
+        }
+    } else {
+        std::unordered_set<TreeNode *> seen;
+        seen.reserve(children.size());
+        for (TreeNode *child : children) {
+            if (seen.insert(child).second)
+                unique.push_back(child);
+        }
+    }
+    if (unique.size() != children.size()) {
+        children.swap(unique);
+        *hadDuplicates = true;
+    }
+}
+
+} // namespace
+
+bool DocumentFile::isPrintSettingKey(const QString &key)
+{
+    for (const char *name : printSettingKeys) {
+        if (key == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+DocumentReadResult DocumentFile::readBytes(const QByteArray &text, bool addSpots)
+{
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    return read(buffer, addSpots);
+}
+
+DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
+{
+    DocumentReadResult result;
+    auto arena = std::make_shared<NodeArena>();
+    DocumentHandler handler(arena);
+    DeviceStream stream(device);
+    rapidjson::Reader reader;
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag
+                               | rapidjson::kParseFullPrecisionFlag;
+    const rapidjson::ParseResult parsed = reader.Parse<flags>(stream, handler);
+    if (stream.hadReadError()) {
+        result.error = tr("the file could not be read");
+        return result;
+    }
+    if (!parsed) {
+        if (!handler.error.isEmpty())
+            result.error = handler.error;
+        else
+            result.error = tr("not valid JSON at byte %1: %2")
+                               .arg(parsed.Offset())
+                               .arg(QString::fromLatin1(rapidjson::GetParseError_En(parsed.Code())));
+        return result;
+    }
+    if (!stream.atEnd()) {
+        result.error = tr("not valid JSON at byte %1: %2")
+                           .arg(stream.Tell())
+                           .arg(QStringLiteral("unexpected data after the end"));
+        return result;
+    }
+    if (!handler.hasFormats) {
+        result.error = tr("\"formats\" is missing");
+        return result;
+    }
+    if (!handler.hasNodes) {
+        result.error = tr("\"nodes\" is missing");
+        return result;
+    }
+    if (!handler.hasProperties) {
+        result.error = tr("\"properties\" is missing");
+        return result;
+    }
+    const JsonValue &props = handler.properties;
+    const JsonValue *topNodes = props.member(QStringLiteral("topnodes"));
+    if (!topNodes) {
+        result.error = tr("\"topnodes\" is missing");
+        return result;
+    }
+    if (!topNodes->isArray()) {
+        result.error = tr("\"topnodes\" is not a list");
+        return result;
+    }
+
+    auto formats = std::make_unique<TreeFormats>(false);
+    for (const JsonValue &record : handler.formatRecords) {
+        std::unique_ptr<NodeFormat> format = formatFromRecord(record, &result.error);
+        if (!format)
+            return result;
+        if (format->name == TreeFormats::fileInfoTypeName())
+            formats->setFileInfoRecord(std::move(format));
+        else
+            formats->addFormat(std::move(format));
+    }
+    for (const JsonValue::Member &member : props.members()) {
+        if (member.first.startsWith(QLatin1String("glob-cond-"))) {
+            if (!member.second.isString()) {
+                result.error = tr("a saved condition is not text");
+                return result;
+            }
+            formats->savedConditions[member.first.mid(10)] = member.second.toString();
+        }
+    }
+
+    auto structure = std::make_unique<TreeStructure>(arena, std::move(formats));
+    structure->nodeDict = std::move(handler.nodeDict);
+    for (TreeNode *node : qAsConst(structure->nodeDict)) {
+        NodeFormat *format = structure->treeFormats->formatByName(node->formatRef->name);
+        if (!format) {
+            result.error = tr("a node has the unknown type \"%1\"").arg(node->formatRef->name);
+            return result;
+        }
+        node->formatRef = format;
+    }
+    const QHash<QString, TreeNode *> &dict = structure->nodeDict;
+    const auto lookup = [&dict](const QString &id) { return dict.value(id); };
+    for (TreeNode *node : qAsConst(structure->nodeDict)) {
+        bool corrupt = !node->assignRefs(lookup);
+        node->tmpChildRefs.reset();
+        removeDuplicateChildren(node, &corrupt);
+        if (corrupt)
+            structure->childRefErrorNodes.push_back(node);
+    }
+    for (const JsonValue &id : topNodes->elements()) {
+        TreeNode *node = id.isString() ? dict.value(id.toString()) : nullptr;
+        if (!node) {
+            result.error = tr("a top-level id names no node");
+            return result;
+        }
+        structure->childList.push_back(node);
+    }
+    bool topDuplicates = false;
+    removeDuplicateChildren(structure.get(), &topDuplicates);
+    if (const JsonValue *zeroBlanks = props.member(QStringLiteral("zeroblanks"))) {
+        if (!zeroBlanks->isBool()) {
+            result.error = tr("\"zeroblanks\" is not true or false");
+            return result;
+        }
+        structure->mathZeroBlanks = zeroBlanks->toBool();
+    }
+    result.error = checkGraph(*structure);
+    if (!result.error.isEmpty())
+        return result;
+    if (addSpots)
+        structure->generateSpots(nullptr);
+    structure->createFileInfoNode();
+
+    if (const JsonValue *spell = props.member(QStringLiteral("spellchk"))) {
+        if (spell->isString())
+            result.extras.spellCheckLang = spell->toString();
+    }
+    for (const JsonValue::Member &member : props.members()) {
+        if (isPrintSettingKey(member.first))
+            result.extras.printSettings.emplace_back(member.first, member.second);
+    }
+    result.structure = std::move(structure);
+    return result;
+}
+
+JsonValue DocumentFile::formatRecord(const NodeFormat &format)
+{
+    JsonValue record = JsonValue::object();
+    record.setMember(QStringLiteral("formatname"), format.name);
+    JsonValue fields = JsonValue::array();
+    for (const auto &field : format.fieldList)
+        fields.append(fieldRecord(*field));
+    record.setMember(QStringLiteral("fields"), std::move(fields));
+    record.setMember(QStringLiteral("titleline"), format.titleLine);
+    record.setMember(QStringLiteral("outputlines"),
+                     JsonValue::fromStringList(format.outputLines.isEmpty() ? QStringList{QString()}
+                                                                            : format.outputLines));
+    if (!format.spaceBetween)
+        record.setMember(QStringLiteral("spacebetween"), false);
+    if (format.formatHtml)
+        record.setMember(QStringLiteral("formathtml"), true);
+    if (format.useBullets)
+        record.setMember(QStringLiteral("bullets"), true);
+    if (format.useTables)
+        record.setMember(QStringLiteral("tables"), true);
+    if (!format.childType.isEmpty())
+        record.setMember(QStringLiteral("childtype"), format.childType);
+    if (!format.genericType.isEmpty())
+        record.setMember(QStringLiteral("generic"), format.genericType);
+    if (!format.conditionText.trimmed().isEmpty())
+        record.setMember(QStringLiteral("condition"), format.conditionText);
+    if (!format.childTypeLimit.isEmpty()) {
+        QStringList limits = format.childTypeLimit;
+        std::sort(limits.begin(), limits.end(), codePointLess);
+        record.setMember(QStringLiteral("childTypeLimit"), JsonValue::fromStringList(limits));
+    }
+    if (!format.iconName.isEmpty())
+        record.setMember(QStringLiteral("icon"), format.iconName);
+    if (format.outputSeparator != QLatin1String(", "))
+        record.setMember(QStringLiteral("outputsep"), format.outputSeparator);
+    for (const auto &cond : format.savedConditions)
+        record.setMember(QLatin1String("cond-") + cond.first, cond.second);
+    return record;
+}
+
+namespace {
+
+void writeStructure(JsonWriter &writer, const TreeStructure &structure, const DocumentExtras &extras)
+{
+    writer.beginObject();
+
+    writer.key(QStringLiteral("formats"));
+    std::vector<JsonValue> records;
+    for (const auto &entry : structure.treeFormats->formats())
+        records.push_back(DocumentFile::formatRecord(*entry.second));
+    if (const NodeFormat *fileInfo = structure.treeFormats->fileInfoRecord())
+        records.push_back(DocumentFile::formatRecord(*fileInfo));
+    std::stable_sort(records.begin(), records.end(), [](const JsonValue &a, const JsonValue &b) {
+        return codePointLess(a.member(QStringLiteral("formatname"))->toString(),
+                             b.member(QStringLiteral("formatname"))->toString());
+    });
+    writer.beginArray();
+    for (const JsonValue &record : records)
+        writer.writeValue(record);
+    writer.endArray();
+
+    writer.key(QStringLiteral("nodes"));
+    std::vector<const TreeNode *> nodes;
+    nodes.reserve(std::size_t(structure.nodeDict.size()));
+    for (const TreeNode *node : structure.nodeDict)
+        nodes.push_back(node);
+    std::sort(nodes.begin(), nodes.end(), [](const TreeNode *a, const TreeNode *b) {
+        return codePointLess(a->uId, b->uId);
+    });
+    const QString childrenKey = QStringLiteral("children");
+    const QString dataKey = QStringLiteral("data");
+    const QString formatKey = QStringLiteral("format");
+    const QString uidKey = QStringLiteral("uid");
+    std::vector<const NodeData::Entry *> entries;
+    writer.beginArray();
+    for (const TreeNode *node : nodes) {
+        writer.beginObject();
+        writer.key(childrenKey);
+        writer.beginArray();
+        for (const TreeNode *child : node->childList)
+            writer.string(child->uId);
+        writer.endArray();
+        writer.key(dataKey);
+        entries.clear();
+        for (const NodeData::Entry &entry : node->data.entries())
+            entries.push_back(&entry);
+        std::sort(entries.begin(), entries.end(), [](const auto *a, const auto *b) {
+            return codePointLess(a->first, b->first);
+        });
+        writer.beginObject();
+        for (const NodeData::Entry *entry : entries) {
+            writer.key(entry->first);
+            writer.string(entry->second);
+        }
+        writer.endObject();
+        writer.key(formatKey);
+        writer.string(node->formatRef->name);
+        writer.key(uidKey);
+        writer.string(node->uId);
+        writer.endObject();
+    }
+    writer.endArray();
+
+    writer.key(QStringLiteral("properties"));
+    JsonValue props = JsonValue::object();
+    props.setMember(QStringLiteral("qxversion"), DocumentFile::versionText());
+    JsonValue top = JsonValue::array();
+    for (const TreeNode *node : structure.childList)
+        top.append(node->uId);
+    props.setMember(QStringLiteral("topnodes"), std::move(top));
+    for (const auto &cond : structure.treeFormats->savedConditions)
+        props.setMember(QLatin1String("glob-cond-") + cond.first, cond.second);
+    if (!structure.mathZeroBlanks)
+        props.setMember(QStringLiteral("zeroblanks"), false);
+    if (!extras.spellCheckLang.isEmpty())
+        props.setMember(QStringLiteral("spellchk"), extras.spellCheckLang);
+    for (const auto &setting : extras.printSettings)
+        props.setMember(setting.first, setting.second);
+    writer.writeValue(props);
+
+    writer.endObject();
+}
+
+} // namespace
+
+bool DocumentFile::write(const TreeStructure &structure,
+                         const DocumentExtras &extras,
+                         QIODevice &device,
+                         int indent)
+{
+    JsonWriter writer(&device, indent);
+    writeStructure(writer, structure, extras);
+    return writer.finish();
+}
+
+QByteArray DocumentFile::toText(const TreeStructure &structure, const DocumentExtras &extras, int indent)
+{
+    QByteArray text;
+    JsonWriter writer(&text, indent);
+    writeStructure(writer, structure, extras);
+    return text;
+}
+
+bool DocumentFile::save(const TreeStructure &structure,
+                        const DocumentExtras &extras,
+                        const QString &path,
+                        int indent,
+                        QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (!write(structure, extras, file, indent)) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}

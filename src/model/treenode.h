@@ -1,0 +1,155 @@
+#pragma once
+
+// Lifetime rule for the whole document model: every node and spot is created in,
+// and owned by, one NodeArena. A document's arena is shared (std::shared_ptr) by
+// every structure built over its nodes and lives until the last of them is gone.
+// Removing a node or spot from the tree never destroys it, so undo entries,
+// selection history and saved states may keep plain pointers; they test
+// validity (TreeSpot::isValid) instead of assuming it. Merging a scratch
+// structure into a document moves the scratch arena's objects into the
+// document's arena.
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include "model/nodearena.h"
+
+class NodeFormat;
+class TextField;
+class TreeFormats;
+class TreeNode;
+class TreeSpot;
+class TreeStructure;
+
+// Field name -> stored text. Nodes rarely have more than a dozen fields, so a
+// flat vector beats a hash in both memory and speed.
+class NodeData
+{
+public:
+    using Entry = std::pair<QString, QString>;
+
+    bool contains(const QString &key) const;
+    QString value(const QString &key) const;
+    const QString *find(const QString &key) const;
+    void insert(const QString &key, const QString &value);
+    bool remove(const QString &key);
+    void clear() { m_entries.clear(); }
+    bool isEmpty() const { return m_entries.empty(); }
+    int size() const { return int(m_entries.size()); }
+    const std::vector<Entry> &entries() const { return m_entries; }
+    std::vector<Entry> &entries() { return m_entries; }
+    bool operator==(const NodeData &other) const;
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+class NodeArena : public std::enable_shared_from_this<NodeArena>
+{
+public:
+    NodeArena();
+    ~NodeArena();
+    NodeArena(const NodeArena &) = delete;
+    NodeArena &operator=(const NodeArena &) = delete;
+
+    TreeNode *createNode(NodeFormat *format, const QString &uId = QString());
+    TreeSpot *createSpot(TreeNode *node, TreeSpot *parentSpot);
+    void absorb(NodeArena &other);
+
+private:
+    ChunkPool<TreeNode> m_nodes;
+    ChunkPool<TreeSpot> m_spots;
+};
+
+class TreeSpot
+{
+public:
+    TreeSpot(TreeNode *node, TreeSpot *parent)
+        : nodeRef(node)
+        , parentSpot(parent)
+    {}
+
+    TreeNode *nodeRef;
+    TreeSpot *parentSpot;
+
+    int row() const;
+    int instanceNumber() const;
+    QString spotId() const;
+    bool isValid() const;
+    std::vector<TreeSpot *> spotDescendantGen();
+    std::vector<TreeSpot *> spotDescendantOnlyGen();
+    // isExpanded stands in for the tree view's expansion state
+    std::vector<TreeSpot *> expandedSpotDescendantGen(
+        const std::function<bool(const TreeSpot *)> &isExpanded);
+    std::vector<std::pair<TreeSpot *, int>> levelSpotDescendantGen(
+        const std::function<bool(const TreeSpot *)> &isExpanded,
+        bool includeRoot = true,
+        int maxLevel = -1,
+        bool openOnly = false,
+        int initLevel = 0);
+    std::vector<TreeSpot *> childSpots() const;
+    TreeSpot *prevSiblingSpot() const;
+    TreeSpot *nextSiblingSpot() const;
+    TreeSpot *prevTreeSpot(bool loop = false) const;
+    TreeSpot *nextTreeSpot(bool loop = false) const;
+    TreeSpot *lastDescendantSpot();
+    std::vector<TreeSpot *> spotChain();
+    std::vector<TreeSpot *> parentSpotSet() const;
+    TreeSpot *rootSpot();
+    std::vector<int> sortKey() const;
+};
+
+class TreeNode
+{
+public:
+    TreeNode(NodeArena *arena, NodeFormat *format, const QString &uId);
+    virtual ~TreeNode();
+    TreeNode(const TreeNode &) = delete;
+    TreeNode &operator=(const TreeNode &) = delete;
+
+    NodeFormat *formatRef;
+    QString uId;
+    NodeData data;
+    std::vector<TreeNode *> childList;
+    QVarLengthArray<TreeSpot *, 1> spotRefs;
+    // child ids from a file record that are not resolved yet
+    std::unique_ptr<QStringList> tmpChildRefs;
+
+    NodeArena *arena() const { return m_arena; }
+    void setArena(NodeArena *arena) { m_arena = arena; }
+
+    static QString newId();
+
+    bool assignRefs(const std::function<TreeNode *(const QString &)> &lookup);
+    void generateSpots(TreeSpot *parentSpot);
+    void addSpotRef(TreeNode *parentNode, bool includeChildren = true);
+    void removeInvalidSpotRefs(bool includeChildren = true, bool force = false);
+    bool hasSpot(const TreeSpot *spot) const;
+    void removeSpot(TreeSpot *spot);
+    std::vector<TreeSpot *> sortedSpots() const;
+    TreeSpot *spotByNumber(int num) const;
+    TreeSpot *matchedSpot(const TreeSpot *parentSpot) const;
+    std::vector<TreeNode *> parents() const;
+    int numChildren() const { return int(childList.size()); }
+    int childIndex(const TreeNode *child) const;
+    bool hasChild(const TreeNode *child) const { return childIndex(child) >= 0; }
+    virtual std::vector<TreeNode *> descendantGen();
+    std::vector<TreeNode *> ancestors() const;
+    TreeStructure *treeStructureRef() const;
+
+    QString title(TreeSpot *spot = nullptr) const;
+    QStringList output(bool plainText = false, bool keepBlanks = false, TreeSpot *spot = nullptr) const;
+    bool setTitle(const QString &text);
+    void changeDataType(NodeFormat *format);
+    bool setData(TextField *field, const QString &editorText);
+    void setInitDefaultData(bool overwrite = false);
+
+private:
+    NodeArena *m_arena;
+};

@@ -1,0 +1,220 @@
+#include "model/treestructure.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+TreeStructure::TreeStructure(std::shared_ptr<NodeArena> arena, std::unique_ptr<TreeFormats> formats)
+    : TreeNode(arena.get(), nullptr, QString())
+    , treeFormats(std::move(formats))
+    , m_arena(std::move(arena))
+{}
+
+TreeStructure::~TreeStructure() = default;
+
+std::unique_ptr<TreeStructure> TreeStructure::createDefault(bool addSpots)
+{
+    auto structure = std::make_unique<TreeStructure>(std::make_shared<NodeArena>(),
+                                                     std::make_unique<TreeFormats>(true));
+    NodeFormat *format = structure->treeFormats->formatByName(TreeFormats::defaultTypeName());
+    TreeNode *node = structure->m_arena->createNode(format);
+    node->setTitle(tr("Main"));
+    structure->childList.push_back(node);
+    structure->addNodeDictRef(node);
+    if (addSpots)
+        structure->generateSpots(nullptr);
+    structure->createFileInfoNode();
+    return structure;
+}
+
+std::unique_ptr<TreeStructure> TreeStructure::createEmpty()
+{
+    auto structure = std::make_unique<TreeStructure>(std::make_shared<NodeArena>(),
+                                                     std::make_unique<TreeFormats>(false));
+    structure->createFileInfoNode();
+    return structure;
+}
+
+std::unique_ptr<TreeStructure> TreeStructure::fromTopNodes(const std::vector<TreeNode *> &topNodes,
+                                                           bool addSpots)
+{
+    std::shared_ptr<NodeArena> arena = topNodes.empty() ? std::make_shared<NodeArena>()
+                                                        : topNodes.front()->arena()->shared_from_this();
+    auto structure = std::make_unique<TreeStructure>(arena, std::make_unique<TreeFormats>(false));
+    structure->childList = topNodes;
+    for (TreeNode *top : topNodes) {
+        for (TreeNode *node : top->descendantGen()) {
+            structure->nodeDict.insert(node->uId, node);
+            NodeFormat *format = node->formatRef;
+            if (format && !structure->treeFormats->contains(format->name)) {
+                // the scratch collection needs its own copy of the type record
+                auto copy = std::make_unique<NodeFormat>(format->name);
+                copy->titleLine = format->titleLine;
+                copy->outputLines = format->outputLines;
+                copy->spaceBetween = format->spaceBetween;
+                copy->formatHtml = format->formatHtml;
+                copy->useBullets = format->useBullets;
+                copy->useTables = format->useTables;
+                copy->childType = format->childType;
+                copy->genericType = format->genericType;
+                copy->conditionText = format->conditionText;
+                copy->childTypeLimit = format->childTypeLimit;
+                copy->iconName = format->iconName;
+                copy->outputSeparator = format->outputSeparator;
+                copy->savedConditions = format->savedConditions;
+                for (const auto &field : format->fieldList)
+                    copy->fieldList.push_back(std::make_unique<TextField>(*field));
+                structure->treeFormats->addFormat(std::move(copy));
+            }
+        }
+    }
+    if (addSpots)
+        structure->generateSpots(nullptr);
+    structure->createFileInfoNode();
+    return structure;
+}
+
+void TreeStructure::createFileInfoNode()
+{
+    fileInfoNode = m_arena->createNode(treeFormats->fileInfoFormat());
+}
+
+std::vector<TreeNode *> TreeStructure::descendantGen()
+{
+    std::vector<TreeNode *> result = TreeNode::descendantGen();
+    result.erase(result.begin());
+    return result;
+}
+
+void TreeStructure::purgeOldFieldData()
+{
+    for (TreeNode *node : qAsConst(nodeDict)) {
+        const NodeFormat *format = node->formatRef;
+        auto &entries = node->data.entries();
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [format](const NodeData::Entry &entry) {
+                                         return !format->hasField(entry.first);
+                                     }),
+                      entries.end());
+    }
+}
+
+void TreeStructure::addNodeDictRef(TreeNode *node)
+{
+    nodeDict.insert(node->uId, node);
+}
+
+void TreeStructure::removeNodeDictRef(TreeNode *node)
+{
+    const auto it = nodeDict.find(node->uId);
+    if (it != nodeDict.end() && it.value() == node)
+        nodeDict.erase(it);
+}
+
+void TreeStructure::rebuildNodeDict()
+{
+    nodeDict.clear();
+    for (TreeNode *node : descendantGen())
+        nodeDict.insert(node->uId, node);
+}
+
+void TreeStructure::deleteNodeSpot(TreeSpot *spot)
+{
+    TreeNode *node = spot->nodeRef;
+    TreeNode *parent = spot->parentSpot->nodeRef;
+    const int pos = parent->childIndex(node);
+    if (pos >= 0)
+        parent->childList.erase(parent->childList.begin() + pos);
+    // Pre-order, once per path: a node whose every appearance lay inside the
+    // branch is down to one spot by its last visit and leaves the dictionary.
+    for (TreeNode *descendant : node->descendantGen()) {
+        if (descendant->spotRefs.size() <= 1) {
+            removeNodeDictRef(descendant);
+            descendant->spotRefs.clear();
+        } else {
+            descendant->removeInvalidSpotRefs(false);
+        }
+    }
+}
+
+TreeSpot *TreeStructure::structSpot() const
+{
+    return spotRefs.isEmpty() ? nullptr : spotRefs[0];
+}
+
+std::vector<TreeSpot *> TreeStructure::rootSpots() const
+{
+    TreeSpot *root = structSpot();
+    return root ? root->childSpots() : std::vector<TreeSpot *>();
+}
+
+TreeSpot *TreeStructure::spotById(const QString &spotId) const
+{
+    const int colon = spotId.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return nullptr;
+    TreeNode *node = nodeDict.value(spotId.left(colon));
+    if (!node)
+        return nullptr;
+    bool ok = false;
+    const int num = spotId.mid(colon + 1).toInt(&ok);
+    if (!ok)
+        return nullptr;
+    return node->spotByNumber(num);
+}
+
+bool TreeStructure::usesType(const QString &typeName) const
+{
+    for (const TreeNode *node : qAsConst(nodeDict)) {
+        if (node->formatRef && node->formatRef->name == typeName)
+            return true;
+    }
+    return false;
+}
+
+void TreeStructure::replaceDuplicateIds(const QHash<QString, TreeNode *> &otherDict)
+{
+    std::vector<TreeNode *> renamed;
+    for (auto it = nodeDict.begin(); it != nodeDict.end();) {
+        if (otherDict.contains(it.key())) {
+            renamed.push_back(it.value());
+            it = nodeDict.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (TreeNode *node : renamed) {
+        node->uId = TreeNode::newId();
+        nodeDict.insert(node->uId, node);
+    }
+}
+
+void TreeStructure::addNodesFromStruct(TreeStructure &other, TreeNode *parent, int position)
+{
+    QStringList newNames;
+    for (const auto &entry : other.treeFormats->formats()) {
+        if (!treeFormats->contains(entry.first))
+            newNames.append(entry.first);
+    }
+    // existing types win; the other structure's own copies stay with it
+    for (const QString &name : qAsConst(newNames))
+        treeFormats->addFormat(other.treeFormats->takeFormat(name));
+    for (TreeNode *node : qAsConst(other.nodeDict)) {
+        if (nodeDict.contains(node->uId))
+            continue;
+        if (node->formatRef)
+            node->formatRef = treeFormats->formatByName(node->formatRef->name);
+        nodeDict.insert(node->uId, node);
+    }
+    if (m_arena != other.m_arena)
+        m_arena->absorb(*other.m_arena);
+    int pos = position;
+    for (TreeNode *top : other.childList) {
+        if (pos < 0 || pos > int(parent->childList.size())) {
+            parent->childList.push_back(top);
+        } else {
+            parent->childList.insert(parent->childList.begin() + pos, top);
+            ++pos;
+        }
+        top->addSpotRef(parent);
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QString>
+
+#include "formats/treeformats.h"
+#include "model/treenode.h"
+
+// The whole document: a node whose children are the top-level nodes, plus the
+// node dictionary and the type collection.
+class TreeStructure : public TreeNode
+{
+    Q_DECLARE_TR_FUNCTIONS(treestructure)
+
+public:
+    TreeStructure(std::shared_ptr<NodeArena> arena, std::unique_ptr<TreeFormats> formats);
+    ~TreeStructure() override;
+
+    static std::unique_ptr<TreeStructure> createDefault(bool addSpots = true);
+    static std::unique_ptr<TreeStructure> createEmpty();
+    // The given nodes themselves become the top level; their arena is shared.
+    static std::unique_ptr<TreeStructure> fromTopNodes(const std::vector<TreeNode *> &topNodes,
+                                                       bool addSpots = true);
+
+    QHash<QString, TreeNode *> nodeDict;
+    std::unique_ptr<TreeFormats> treeFormats;
+    TreeNode *fileInfoNode = nullptr;
+    bool mathZeroBlanks = true;
+    std::vector<TreeNode *> childRefErrorNodes;
+
+    const std::shared_ptr<NodeArena> &sharedArena() const { return m_arena; }
+
+    std::vector<TreeNode *> descendantGen() override;
+    void purgeOldFieldData();
+    void addNodeDictRef(TreeNode *node);
+    void removeNodeDictRef(TreeNode *node);
+    void rebuildNodeDict();
+    void deleteNodeSpot(TreeSpot *spot);
+    TreeSpot *structSpot() const;
+    std::vector<TreeSpot *> rootSpots() const;
+    TreeSpot *spotById(const QString &spotId) const;
+    bool usesType(const QString &typeName) const;
+    void replaceDuplicateIds(const QHash<QString, TreeNode *> &otherDict);
+    void addNodesFromStruct(TreeStructure &other, TreeNode *parent, int position = -1);
+    void createFileInfoNode();
+
+private:
+    std::shared_ptr<NodeArena> m_arena;
+};
