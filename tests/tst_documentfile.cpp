@@ -6,8 +6,6 @@
 
 namespace {
 
-
-
 QByteArray fixture(const char *name)
 {
     QFile file(QStringLiteral(QUARRIX_SOURCE_DIR "/tests/data/") + QLatin1String(name));
@@ -45,8 +43,10 @@ private slots:
     {
         auto doc = TreeStructure::createDefault();
         const QString id = doc->childList.front()->uId;
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{12}1[0-9a-f]{19}$")).match(id).hasMatch());
-        QCOMPARE(DocumentFile::toText(*doc, DocumentExtras(), 0), withId(defaultDocumentText(), id));
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^[0-9a-f]{12}1[0-9a-f]{19}$")).match(id).hasMatch());
+        QCOMPARE(DocumentFile::toText(*doc, DocumentExtras(), 0),
+                 withId(defaultDocumentText(), id));
     }
 
     void prettyPrintIndents()
@@ -98,17 +98,21 @@ private slots:
         QCOMPARE(book->fieldByName(QStringLiteral("When"))->format, QStringLiteral("%B %-d"));
         QCOMPARE(book->fieldByName(QStringLiteral("Title"))->format, QString());
         QVERIFY(!book->spaceBetween);
-        QCOMPARE(book->savedConditions.at(QStringLiteral("open")), QStringLiteral("Status == \"open\""));
-        QCOMPARE(doc.treeFormats->savedConditions.at(QStringLiteral("big")), QStringLiteral("Rating > \"4\""));
-        QCOMPARE(doc.treeFormats->fileInfoFormat()->fieldByName(QStringLiteral("File_Name"))->prefix,
-                 QStringLiteral("File: "));
+        QCOMPARE(book->savedConditions.at(QStringLiteral("open")),
+                 QStringLiteral("Status == \"open\""));
+        QCOMPARE(doc.treeFormats->savedConditions.at(QStringLiteral("big")),
+                 QStringLiteral("Rating > \"4\""));
+        QCOMPARE(
+            doc.treeFormats->fileInfoFormat()->fieldByName(QStringLiteral("File_Name"))->prefix,
+            QStringLiteral("File: "));
         QVERIFY(!doc.mathZeroBlanks);
         QCOMPARE(result.extras.spellCheckLang, QStringLiteral("de_DE"));
         // unreachable records stay, without spots
         TreeNode *z = doc.nodeDict.value(QStringLiteral("z"));
         QVERIFY(z && z->spotRefs.isEmpty());
         QCOMPARE(doc.nodeDict.value(QStringLiteral("d"))->spotRefs.size(), 2);
-        QCOMPARE(doc.childList.front()->title(), QStringLiteral("Root \"quoted\" \\ back\nline\ttab \x01 \x7f \u00e9"));
+        QCOMPARE(doc.childList.front()->title(),
+                 QStringLiteral("Root \"quoted\" \\ back\nline\ttab \x01 \x7f \u00e9"));
     }
 
     void defaultValuesAreDropped_data()
@@ -116,15 +120,20 @@ private slots:
         QTest::addColumn<QByteArray>("typeKeys");
         QTest::addColumn<QByteArray>("fieldKeys");
         QTest::addColumn<QByteArray>("properties");
-        QTest::newRow("spacebetween true") << QByteArray(R"("spacebetween": true,)") << QByteArray() << QByteArray();
-        QTest::newRow("empty condition") << QByteArray(R"("condition": "",)") << QByteArray() << QByteArray();
+        QTest::newRow("spacebetween true")
+            << QByteArray(R"("spacebetween": true,)") << QByteArray() << QByteArray();
+        QTest::newRow("empty condition")
+            << QByteArray(R"("condition": "",)") << QByteArray() << QByteArray();
         QTest::newRow("lines 1") << QByteArray() << QByteArray(R"("lines": 1,)") << QByteArray();
-        QTest::newRow("sortkeyfwd true") << QByteArray() << QByteArray(R"("sortkeyfwd": true,)") << QByteArray();
-        QTest::newRow("zeroblanks true") << QByteArray() << QByteArray() << QByteArray(R"(, "zeroblanks": true)");
+        QTest::newRow("sortkeyfwd true")
+            << QByteArray() << QByteArray(R"("sortkeyfwd": true,)") << QByteArray();
+        QTest::newRow("zeroblanks true")
+            << QByteArray() << QByteArray() << QByteArray(R"(, "zeroblanks": true)");
         QTest::newRow("unknown keys") << QByteArray(R"("colour": [1, {"x": null}],)")
                                       << QByteArray(R"("extra": {"deep": [[[]]]},)")
                                       << QByteArray(R"(, "unknownprop": [1,2])");
-        QTest::newRow("unknown field type") << QByteArray() << QByteArray(R"("fieldtype": "Fancy",)") << QByteArray();
+        QTest::newRow("unknown field type")
+            << QByteArray() << QByteArray(R"("fieldtype": "Fancy",)") << QByteArray();
     }
 
     void defaultValuesAreDropped()
@@ -132,10 +141,13 @@ private slots:
         QFETCH(QByteArray, typeKeys);
         QFETCH(QByteArray, fieldKeys);
         QFETCH(QByteArray, properties);
-        const QByteArray text = R"({"formats": [{)" + typeKeys + R"("formatname": "DEFAULT", "fields": [{)" + fieldKeys
-                                + R"("fieldname": "Name"}], "titleline": "{*Name*}", "outputlines": ["{*Name*}"]}],
+        const QByteArray text
+            = R"({"formats": [{)" + typeKeys + R"("formatname": "DEFAULT", "fields": [{)"
+              + fieldKeys
+              + R"("fieldname": "Name"}], "titleline": "{*Name*}", "outputlines": ["{*Name*}"]}],
             "nodes": [{"uid": "ID", "format": "DEFAULT", "data": {"Name": "Main"}, "children": []}],
-            "properties": {"topnodes": ["ID"])" + properties + "}}";
+            "properties": {"topnodes": ["ID"])"
+              + properties + "}}";
         DocumentReadResult result = DocumentFile::readBytes(text);
         QVERIFY2(result.structure, qPrintable(result.error));
         QCOMPARE(DocumentFile::toText(*result.structure, result.extras, 0), defaultDocumentText());
@@ -160,8 +172,8 @@ private slots:
 
     void badChildReferences()
     {
-        DocumentReadResult result = DocumentFile::readBytes(
-            makeDocument({"a:A:b,missing,c", "b:B", "c:C:b,b"}, {"a"}));
+        DocumentReadResult result
+            = DocumentFile::readBytes(makeDocument({"a:A:b,missing,c", "b:B", "c:C:b,b"}, {"a"}));
         QVERIFY2(result.structure, qPrintable(result.error));
         TreeStructure &doc = *result.structure;
         TreeNode *a = doc.nodeDict.value(QStringLiteral("a"));
@@ -183,39 +195,60 @@ private slots:
         QTest::newRow("empty") << QByteArray() << "not valid JSON";
         QTest::newRow("not json") << QByteArray("hello") << "not valid JSON";
         QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf") + valid << "not valid JSON";
-        QTest::newRow("trailing text") << valid + " x" << "not valid JSON";
+        QTest::newRow("trailing text") << valid + " x"
+                                       << "not valid JSON";
         QTest::newRow("nul then text") << valid + QByteArray("\0x", 2) << "not valid JSON";
         QTest::newRow("truncated") << valid.left(valid.size() - 3) << "not valid JSON";
-        QTest::newRow("invalid utf-8") << QByteArray(valid).replace("\"A\"", "\"\xff\"") << "not valid JSON";
+        QTest::newRow("invalid utf-8")
+            << QByteArray(valid).replace("\"A\"", "\"\xff\"") << "not valid JSON";
         QTest::newRow("array") << QByteArray("[]") << "not a JSON object";
-        QTest::newRow("no formats") << QByteArray(R"({"nodes": [], "properties": {"topnodes": []}})") << "\"formats\"";
-        QTest::newRow("no nodes") << QByteArray(R"({"formats": [], "properties": {"topnodes": []}})") << "\"nodes\"";
-        QTest::newRow("no properties") << QByteArray(R"({"formats": [], "nodes": []})") << "\"properties\"";
-        QTest::newRow("no topnodes") << QByteArray(R"({"formats": [], "nodes": [], "properties": {}})") << "\"topnodes\"";
-        QTest::newRow("node without format") << QByteArray(R"({"formats": [], "nodes": [{"uid": "a"}], "properties": {"topnodes": []}})")
+        QTest::newRow("no formats")
+            << QByteArray(R"({"nodes": [], "properties": {"topnodes": []}})") << "\"formats\"";
+        QTest::newRow("no nodes") << QByteArray(
+            R"({"formats": [], "properties": {"topnodes": []}})")
+                                  << "\"nodes\"";
+        QTest::newRow("no properties")
+            << QByteArray(R"({"formats": [], "nodes": []})") << "\"properties\"";
+        QTest::newRow("no topnodes")
+            << QByteArray(R"({"formats": [], "nodes": [], "properties": {}})") << "\"topnodes\"";
+        QTest::newRow("node without format") << QByteArray(
+            R"({"formats": [], "nodes": [{"uid": "a"}], "properties": {"topnodes": []}})")
                                              << "\"format\"";
-        QTest::newRow("unknown type") << QByteArray(valid).replace("\"format\": \"DEFAULT\"", "\"format\": \"NOPE\"")
-                                      << "unknown type";
+        QTest::newRow("unknown type")
+            << QByteArray(valid).replace("\"format\": \"DEFAULT\"", "\"format\": \"NOPE\"")
+            << "unknown type";
         QTest::newRow("unknown top id") << makeDocument({"a:A"}, {"a", "b"}) << "top-level";
-        QTest::newRow("type without name") << QByteArray(valid).replace("\"formatname\"", "\"name\"") << "formatname";
-        QTest::newRow("field without name") << QByteArray(valid).replace("\"fieldname\"", "\"name\"") << "fieldname";
-        QTest::newRow("data not text") << QByteArray(valid).replace("\"Name\": \"A\"", "\"Name\": 5") << "not text";
-        QTest::newRow("uid not text") << QByteArray(valid).replace("\"uid\": \"a\"", "\"uid\": 5") << "not text";
-        QTest::newRow("children not list") << QByteArray(valid).replace("\"children\": []", "\"children\": {}") << "wrong value";
-        QTest::newRow("nodes not list") << QByteArray(R"({"formats": [], "nodes": {}, "properties": {"topnodes": []}})") << "lists";
-        QTest::newRow("titleline not text") << QByteArray(valid).replace("\"titleline\": \"{*Name*}\"", "\"titleline\": 1")
-                                            << "titleline";
-        QTest::newRow("lines not number") << QByteArray(valid).replace("\"fieldtype\"", "\"lines\": \"2\", \"fieldtype\"")
-                                          << "lines";
+        QTest::newRow("type without name")
+            << QByteArray(valid).replace("\"formatname\"", "\"name\"") << "formatname";
+        QTest::newRow("field without name")
+            << QByteArray(valid).replace("\"fieldname\"", "\"name\"") << "fieldname";
+        QTest::newRow("data not text")
+            << QByteArray(valid).replace("\"Name\": \"A\"", "\"Name\": 5") << "not text";
+        QTest::newRow("uid not text")
+            << QByteArray(valid).replace("\"uid\": \"a\"", "\"uid\": 5") << "not text";
+        QTest::newRow("children not list")
+            << QByteArray(valid).replace("\"children\": []", "\"children\": {}") << "wrong value";
+        QTest::newRow("nodes not list")
+            << QByteArray(R"({"formats": [], "nodes": {}, "properties": {"topnodes": []}})")
+            << "lists";
+        QTest::newRow("titleline not text")
+            << QByteArray(valid).replace("\"titleline\": \"{*Name*}\"", "\"titleline\": 1")
+            << "titleline";
+        QTest::newRow("lines not number")
+            << QByteArray(valid).replace("\"fieldtype\"", "\"lines\": \"2\", \"fieldtype\"")
+            << "lines";
         QTest::newRow("self cycle") << makeDocument({"a:A:a"}, {"a"}) << "cycle";
         QTest::newRow("long cycle") << makeDocument({"a:A:b", "b:B:c", "c:C:a"}, {"a"}) << "cycle";
-        QTest::newRow("unreachable cycle") << makeDocument({"a:A", "x:X:y", "y:Y:x"}, {"a"}) << "cycle";
-        QTest::newRow("formats twice") << QByteArray(valid).replace("\"nodes\"", "\"formats\": [], \"nodes\"") << "twice";
-        QTest::newRow("deep known value") << QByteArray(valid).replace("\"topnodes\": [\"a\"]",
-                                                                       "\"spellchk\": " + QByteArray(40, '[') + QByteArray(40, ']')
-                                                                           + ", \"topnodes\": [\"a\"]")
+        QTest::newRow("unreachable cycle")
+            << makeDocument({"a:A", "x:X:y", "y:Y:x"}, {"a"}) << "cycle";
+        QTest::newRow("formats twice")
+            << QByteArray(valid).replace("\"nodes\"", "\"formats\": [], \"nodes\"") << "twice";
+        QTest::newRow("deep known value") << QByteArray(valid).replace(
+            "\"topnodes\": [\"a\"]", "\"spellchk\": " + QByteArray(40, '[') + QByteArray(40, ']')
+                                         + ", \"topnodes\": [\"a\"]")
                                           << "too deep";
-        QTest::newRow("deep json") << QByteArray(100000, '[') + QByteArray(100000, ']') << "not a JSON object";
+        QTest::newRow("deep json")
+            << QByteArray(100000, '[') + QByteArray(100000, ']') << "not a JSON object";
     }
 
     void invalidDocuments()
@@ -245,9 +278,11 @@ private slots:
     {
         // a chain of 200,000 nodes each the only child of the one before
         const int depth = 200000;
-        QByteArray text = R"({"formats": [{"formatname": "T", "fields": [{"fieldname": "N"}], "titleline": "{*N*}"}], "nodes": [)";
+        QByteArray text
+            = R"({"formats": [{"formatname": "T", "fields": [{"fieldname": "N"}], "titleline": "{*N*}"}], "nodes": [)";
         for (int i = 0; i < depth; ++i) {
-            text += "{\"uid\": \"n" + QByteArray::number(i) + "\", \"format\": \"T\", \"children\": [";
+            text += "{\"uid\": \"n" + QByteArray::number(i)
+                    + "\", \"format\": \"T\", \"children\": [";
             if (i + 1 < depth)
                 text += "\"n" + QByteArray::number(i + 1) + '"';
             text += "]},";
@@ -271,7 +306,8 @@ private slots:
         // each level lists the next node twice through two parents: 2^40 spots
         QStringList nodes;
         for (int i = 0; i < 40; ++i)
-            nodes << QStringLiteral("x%1:X:l%1,r%1").arg(i) << QStringLiteral("l%1:L:x%2").arg(i).arg(i + 1)
+            nodes << QStringLiteral("x%1:X:l%1,r%1").arg(i)
+                  << QStringLiteral("l%1:L:x%2").arg(i).arg(i + 1)
                   << QStringLiteral("r%1:R:x%2").arg(i).arg(i + 1);
         nodes << QStringLiteral("x40:End");
         DocumentReadResult result = DocumentFile::readBytes(makeDocument(nodes, {"x0"}));
@@ -307,8 +343,8 @@ private slots:
     void keyOrderIsByCodePoint()
     {
         JsonValue object = JsonValue::object();
-        object.setMember(QString::fromUtf8("\xef\xbc\xa1"), 1);        // U+FF21
-        object.setMember(QString::fromUtf8("\xf0\x9f\x98\x80"), 2);    // U+1F600, a surrogate pair
+        object.setMember(QString::fromUtf8("\xef\xbc\xa1"), 1);     // U+FF21
+        object.setMember(QString::fromUtf8("\xf0\x9f\x98\x80"), 2); // U+1F600, a surrogate pair
         object.setMember(QStringLiteral("b"), 3);
         object.setMember(QStringLiteral("B"), 4);
         QCOMPARE(JsonWriter::toText(object, 0),

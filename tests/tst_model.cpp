@@ -19,7 +19,8 @@ private:
     // a(b(d,e), c(d)), f: d is cloned under b and c
     static std::unique_ptr<TreeStructure> cloneFixture()
     {
-        return load(makeDocument({"a:A:b,c", "b:B:d,e", "c:C:d", "d:D:g", "e:E", "f:F", "g:G"}, {"a", "f"}));
+        return load(makeDocument({"a:A:b,c", "b:B:d,e", "c:C:d", "d:D:g", "e:E", "f:F", "g:G"},
+                                 {"a", "f"}));
     }
 
     static QStringList titles(const std::vector<TreeSpot *> &spots)
@@ -70,7 +71,8 @@ private slots:
         QCOMPARE(order.front()->prevTreeSpot(true), order.back());
         QCOMPARE(order.back()->nextTreeSpot(false), nullptr);
         QCOMPARE(order.front()->prevTreeSpot(false), nullptr);
-        QCOMPARE(titles(doc->rootSpots().front()->spotDescendantGen()), titles(std::vector<TreeSpot *>(order.begin(), order.end() - 1)));
+        QCOMPARE(titles(doc->rootSpots().front()->spotDescendantGen()),
+                 titles(std::vector<TreeSpot *>(order.begin(), order.end() - 1)));
         QCOMPARE(order[3]->spotChain().size(), std::size_t(4));
         QCOMPARE(order[3]->parentSpotSet().size(), std::size_t(3));
         QCOMPARE(order[3]->rootSpot(), doc->structSpot());
@@ -91,7 +93,8 @@ private slots:
         const auto children = a->levelSpotDescendantGen(all, false, -1, false, 1);
         QCOMPARE(children.front().second, 1);
         QCOMPARE(children.size(), std::size_t(7));
-        const auto closed = a->levelSpotDescendantGen([](const TreeSpot *) { return false; }, true, -1, true);
+        const auto closed
+            = a->levelSpotDescendantGen([](const TreeSpot *) { return false; }, true, -1, true);
         QCOMPARE(closed.size(), std::size_t(1));
     }
 
@@ -103,7 +106,8 @@ private slots:
         const std::vector<TreeNode *> parents = b->parents();
         QCOMPARE(parents.size(), std::size_t(2));
         QVERIFY(std::find(parents.begin(), parents.end(), doc.get()) != parents.end());
-        QVERIFY(std::find(parents.begin(), parents.end(), doc->nodeDict.value(QStringLiteral("a"))) != parents.end());
+        QVERIFY(std::find(parents.begin(), parents.end(), doc->nodeDict.value(QStringLiteral("a")))
+                != parents.end());
         QCOMPARE(b->treeStructureRef(), doc.get());
     }
 
@@ -159,12 +163,13 @@ private slots:
     void mergeStructure()
     {
         auto doc = cloneFixture();
-        auto other = load(R"({"formats": [{"formatname": "DEFAULT", "fields": [{"fieldname": "Other"}], "titleline": "x"},
+        auto other = load(
+            R"({"formats": [{"formatname": "DEFAULT", "fields": [{"fieldname": "Other"}], "titleline": "x"},
             {"formatname": "NEW", "fields": [{"fieldname": "Name"}], "titleline": "{*Name*}"}],
             "nodes": [{"uid": "n1", "format": "NEW", "data": {"Name": "N1"}, "children": ["n2"]},
                       {"uid": "n2", "format": "DEFAULT", "data": {"Name": "N2"}}],
             "properties": {"topnodes": ["n1"]}})",
-                          false);
+            false);
         TreeNode *f = doc->nodeDict.value(QStringLiteral("f"));
         doc->addNodesFromStruct(*other, f);
         other.reset(); // the document now owns the merged nodes
@@ -242,7 +247,8 @@ private slots:
     void newIdsAreVersionOne()
     {
         QSet<QString> ids;
-        const QRegularExpression form(QStringLiteral("^[0-9a-f]{12}1[0-9a-f]{3}[89ab][0-9a-f]{15}$"));
+        const QRegularExpression form(
+            QStringLiteral("^[0-9a-f]{12}1[0-9a-f]{3}[89ab][0-9a-f]{15}$"));
         for (int i = 0; i < 10000; ++i) {
             const QString id = TreeNode::newId();
             QVERIFY2(form.match(id).hasMatch(), qPrintable(id));

@@ -31,24 +31,32 @@ int BatchMode::saveAs(const QString &outPath, const QString &inPath)
     } else {
         OpenedDocument opened = DocumentOpener::open(inPath);
         if (opened.status == OpenedDocument::Status::CannotRead) {
-            printLine(stderr, BatchText::tr("quarrix: %1: could not read file: %2").arg(inPath, opened.reason));
+            printLine(
+                stderr,
+                BatchText::tr("quarrix: %1: could not read file: %2").arg(inPath, opened.reason));
             return 1;
         }
         if (opened.status == OpenedDocument::Status::NotADocument) {
-            printLine(stderr, BatchText::tr("quarrix: %1: not a Quarrix file: %2").arg(inPath, opened.reason));
+            printLine(
+                stderr,
+                BatchText::tr("quarrix: %1: not a Quarrix file: %2").arg(inPath, opened.reason));
             return 1;
         }
         content = std::move(opened.content);
         if (!content.structure->childRefErrorNodes.empty()) {
-            printLine(stderr, BatchText::tr("quarrix: %1: warning: skipped bad child references in %n node(s)",
-                                            nullptr, int(content.structure->childRefErrorNodes.size()))
-                                  .arg(inPath));
+            printLine(
+                stderr,
+                BatchText::tr("quarrix: %1: warning: skipped bad child references in %n node(s)",
+                              nullptr, int(content.structure->childRefErrorNodes.size()))
+                    .arg(inPath));
         }
     }
     content.structure->purgeOldFieldData();
     QString error;
-    if (!DocumentFile::save(*content.structure, content.extras, outPath, DocumentOpener::saveIndent(), &error)) {
-        printLine(stderr, BatchText::tr("quarrix: %1: could not write file: %2").arg(outPath, error));
+    if (!DocumentFile::save(*content.structure, content.extras, outPath,
+                            DocumentOpener::saveIndent(), &error)) {
+        printLine(stderr,
+                  BatchText::tr("quarrix: %1: could not write file: %2").arg(outPath, error));
         return 1;
     }
     return 0;

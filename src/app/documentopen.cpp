@@ -31,13 +31,15 @@ OpenedDocument DocumentOpener::open(const QString &path)
 int DocumentOpener::saveIndent()
 {
     const bool pretty = ConfigLocation::toBoolOption(
-        ConfigLocation::peekOption(QStringLiteral("general"), QStringLiteral("PrettyPrint")), false);
+        ConfigLocation::peekOption(QStringLiteral("general"), QStringLiteral("PrettyPrint")),
+        false);
     return pretty ? 3 : 0;
 }
 
 QString DocumentOpener::corruptionWarning(const TreeStructure &structure)
 {
-    QString text = tr("Warning - file corruption!\nSkipped bad child references in the following nodes:");
+    QString text
+        = tr("Warning - file corruption!\nSkipped bad child references in the following nodes:");
     for (const TreeNode *node : structure.childRefErrorNodes)
         text += QLatin1String("\n   \"") + node->title() + QLatin1Char('"');
     return text;

@@ -17,10 +17,12 @@ QMap<QString, QString> fileFilters()
         const char *patterns;
     };
     static const Filter filters[] = {
-        {"qrrxopen", QT_TRANSLATE_NOOP("globalref", "All Quarrix Files"), "(*.qrrx *.qrrx.gz *.qrx)"},
+        {"qrrxopen", QT_TRANSLATE_NOOP("globalref", "All Quarrix Files"),
+         "(*.qrrx *.qrrx.gz *.qrx)"},
         {"qrrxv3", QT_TRANSLATE_NOOP("globalref", "Quarrix Files"), "(*.qrrx *.qrrx.gz)"},
         {"qrrxsave", QT_TRANSLATE_NOOP("globalref", "Quarrix Files"), "(*.qrrx)"},
-        {"qrrxgz", QT_TRANSLATE_NOOP("globalref", "Quarrix Files - Compressed"), "(*.qrrx *.qrrx.gz)"},
+        {"qrrxgz", QT_TRANSLATE_NOOP("globalref", "Quarrix Files - Compressed"),
+         "(*.qrrx *.qrrx.gz)"},
         {"qrrxenc", QT_TRANSLATE_NOOP("globalref", "Quarrix Files - Encrypted"), "(*.qrrx)"},
         {"qrx", QT_TRANSLATE_NOOP("globalref", "Old Quarrix Files"), "(*.qrx *.xml)"},
         {"all", QT_TRANSLATE_NOOP("globalref", "All Files"), "(*)"},
@@ -34,8 +36,9 @@ QMap<QString, QString> fileFilters()
     };
     QMap<QString, QString> result;
     for (const Filter &filter : filters) {
-        result.insert(QString::fromLatin1(filter.key),
-                      GlobalText::tr(filter.label) + QLatin1Char(' ') + QLatin1String(filter.patterns));
+        result.insert(QString::fromLatin1(filter.key), GlobalText::tr(filter.label)
+                                                           + QLatin1Char(' ')
+                                                           + QLatin1String(filter.patterns));
     }
     return result;
 }

@@ -135,17 +135,38 @@ std::optional<QStringList> InstanceMessage::parse(const QString &text)
                 return std::nullopt;
             const QChar esc = text[pos++];
             switch (esc.unicode()) {
-            case '\\': item += QLatin1Char('\\'); break;
-            case '\'': item += QLatin1Char('\''); break;
-            case '"': item += QLatin1Char('"'); break;
-            case 'a': item += QChar(0x07); break;
-            case 'b': item += QChar(0x08); break;
-            case 'f': item += QChar(0x0c); break;
-            case 'v': item += QChar(0x0b); break;
-            case 'n': item += QLatin1Char('\n'); break;
-            case 'r': item += QLatin1Char('\r'); break;
-            case 't': item += QLatin1Char('\t'); break;
-            case '\n': break; // escaped line break continues the text
+            case '\\':
+                item += QLatin1Char('\\');
+                break;
+            case '\'':
+                item += QLatin1Char('\'');
+                break;
+            case '"':
+                item += QLatin1Char('"');
+                break;
+            case 'a':
+                item += QChar(0x07);
+                break;
+            case 'b':
+                item += QChar(0x08);
+                break;
+            case 'f':
+                item += QChar(0x0c);
+                break;
+            case 'v':
+                item += QChar(0x0b);
+                break;
+            case 'n':
+                item += QLatin1Char('\n');
+                break;
+            case 'r':
+                item += QLatin1Char('\r');
+                break;
+            case 't':
+                item += QLatin1Char('\t');
+                break;
+            case '\n':
+                break; // escaped line break continues the text
             case 'x':
             case 'u':
             case 'U': {

@@ -30,10 +30,11 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception &error) {
-            handleException(QString::fromLatin1(typeid(error).name()), QString::fromLocal8Bit(error.what()),
-                            QString());
+            handleException(QString::fromLatin1(typeid(error).name()),
+                            QString::fromLocal8Bit(error.what()), QString());
         } catch (...) {
-            handleException(QStringLiteral("unknown"), QStringLiteral("unknown failure"), QString());
+            handleException(QStringLiteral("unknown"), QStringLiteral("unknown failure"),
+                            QString());
         }
         return false;
     }
@@ -43,6 +44,20 @@ class MainText
 {
     Q_DECLARE_TR_FUNCTIONS(quarrixmain)
 };
+
+// --lang must be known before the parser's own texts are made, so that they
+// are translated too.
+QString scanLangOption(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--lang" && i + 1 < argc)
+            return QString::fromLocal8Bit(argv[i + 1]);
+        if (arg.startsWith("--lang="))
+            return QString::fromLocal8Bit(arg.mid(7));
+    }
+    return QString();
+}
 
 bool isHeadless(int argc, char *argv[])
 {
@@ -55,7 +70,9 @@ bool isHeadless(int argc, char *argv[])
     return false;
 }
 
-void setupParser(QCommandLineParser &parser, QCommandLineOption &langOption, QCommandLineOption &saveAsOption)
+void setupParser(QCommandLineParser &parser,
+                 QCommandLineOption &langOption,
+                 QCommandLineOption &saveAsOption)
 {
     parser.setApplicationDescription(
         MainText::tr("Quarrix, an outliner and personal database.\n\n"
@@ -65,7 +82,8 @@ void setupParser(QCommandLineParser &parser, QCommandLineOption &langOption, QCo
     parser.addVersionOption();
     parser.addOption(langOption);
     parser.addOption(saveAsOption);
-    parser.addPositionalArgument(QStringLiteral("filename"), MainText::tr("input filename(s) to load"),
+    parser.addPositionalArgument(QStringLiteral("filename"),
+                                 MainText::tr("input filename(s) to load"),
                                  QStringLiteral("[filename...]"));
 }
 
@@ -74,15 +92,17 @@ int runHeadless(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quarrix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
-    QCommandLineOption langOption(QStringLiteral("lang"), MainText::tr("language code for GUI translation"),
+    setupTranslator(app, scanLangOption(argc, argv));
+    QCommandLineOption langOption(QStringLiteral("lang"),
+                                  MainText::tr("language code for GUI translation"),
                                   QStringLiteral("code"));
-    QCommandLineOption saveAsOption(QStringLiteral("save-as"),
-                                    MainText::tr("write the document to OUT and exit, without a window"),
-                                    QStringLiteral("OUT"));
+    QCommandLineOption saveAsOption(
+        QStringLiteral("save-as"),
+        MainText::tr("write the document to OUT and exit, without a window"),
+        QStringLiteral("OUT"));
     QCommandLineParser parser;
     setupParser(parser, langOption, saveAsOption);
     parser.process(app); // handles --help and --version, and exits 1 on unknown options
-    setupTranslator(app, parser.value(langOption));
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         std::fprintf(stderr, "quarrix: --save-as takes at most one input file\n");
@@ -103,18 +123,20 @@ int quarrixMain(int argc, char *argv[])
     QuarrixApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quarrix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
-    QCommandLineOption langOption(QStringLiteral("lang"), MainText::tr("language code for GUI translation"),
+    setupTranslator(app, scanLangOption(argc, argv));
+    QCommandLineOption langOption(QStringLiteral("lang"),
+                                  MainText::tr("language code for GUI translation"),
                                   QStringLiteral("code"));
-    QCommandLineOption saveAsOption(QStringLiteral("save-as"),
-                                    MainText::tr("write the document to OUT and exit, without a window"),
-                                    QStringLiteral("OUT"));
+    QCommandLineOption saveAsOption(
+        QStringLiteral("save-as"),
+        MainText::tr("write the document to OUT and exit, without a window"),
+        QStringLiteral("OUT"));
     QCommandLineParser parser;
     setupParser(parser, langOption, saveAsOption);
     parser.process(app);
     QStringList files;
     for (const QString &file : parser.positionalArguments())
         files.append(QFileInfo(file).absoluteFilePath());
-    setupTranslator(app, parser.value(langOption));
     QTextCodec *codec = QTextCodec::codecForLocale();
     globalref::localTextEncoding = codec ? codec->name() : QByteArray("UTF-8");
 
@@ -124,8 +146,8 @@ int quarrixMain(int argc, char *argv[])
             return 0;
         return QApplication::exec();
     } catch (const std::exception &error) {
-        handleException(QString::fromLatin1(typeid(error).name()), QString::fromLocal8Bit(error.what()),
-                        QString());
+        handleException(QString::fromLatin1(typeid(error).name()),
+                        QString::fromLocal8Bit(error.what()), QString());
         return 1;
     }
 }

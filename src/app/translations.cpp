@@ -41,7 +41,8 @@ QString setupTranslator(QCoreApplication &app, const QString &langOption)
         if (systemName != QLatin1String("C"))
             lang = systemName;
     }
-    if (!lang.isEmpty() && !lang.startsWith(QLatin1Char('C')) && !lang.startsWith(QLatin1String("en"))) {
+    if (!lang.isEmpty() && !lang.startsWith(QLatin1Char('C'))
+        && !lang.startsWith(QLatin1String("en"))) {
         // "de_DE.UTF-8" names the same translations as "de_DE"
         const QString code = lang.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
         const QStringList names = {QLatin1String("qt_") + code, QLatin1String("quarrix_") + code};

@@ -5,7 +5,9 @@
 #include "app/documentopen.h"
 #include "views/plaintreewindow.h"
 
-TreeLocalControl::TreeLocalControl(const QString &filePath, DocumentReadResult content, QObject *parent)
+TreeLocalControl::TreeLocalControl(const QString &filePath,
+                                   DocumentReadResult content,
+                                   QObject *parent)
     : QObject(parent)
     , m_structure(content.structure ? std::move(content.structure) : TreeStructure::createDefault())
     , m_extras(std::move(content.extras))

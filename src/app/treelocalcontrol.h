@@ -17,7 +17,9 @@ class TreeLocalControl final : public QObject
     Q_DISABLE_COPY_MOVE(TreeLocalControl)
 
 public:
-    TreeLocalControl(const QString &filePath, DocumentReadResult content, QObject *parent = nullptr);
+    TreeLocalControl(const QString &filePath,
+                     DocumentReadResult content,
+                     QObject *parent = nullptr);
     ~TreeLocalControl() override;
 
     TreeStructure *structure() const { return m_structure.get(); }

@@ -115,11 +115,13 @@ void TreeMainControl::getSocket()
     }
 }
 
-QStringList TreeMainControl::findResourcePaths(const QString &resourceName, const QString &preferredPath) const
+QStringList TreeMainControl::findResourcePaths(const QString &resourceName,
+                                               const QString &preferredPath) const
 {
     const QDir exeDir(QCoreApplication::applicationDirPath());
-    QStringList candidates{QDir::cleanPath(exeDir.filePath(QStringLiteral("..")) + QLatin1Char('/') + resourceName),
-                           exeDir.filePath(resourceName)};
+    QStringList candidates{
+        QDir::cleanPath(exeDir.filePath(QStringLiteral("..")) + QLatin1Char('/') + resourceName),
+        exeDir.filePath(resourceName)};
     if (!m_configDir.isEmpty())
         candidates.prepend(QDir(m_configDir).filePath(resourceName));
     if (!preferredPath.isEmpty())
@@ -127,7 +129,8 @@ QStringList TreeMainControl::findResourcePaths(const QString &resourceName, cons
     QStringList result;
     for (const QString &candidate : qAsConst(candidates)) {
         const QDir dir(candidate);
-        if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        if (dir.exists()
+            && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
             result.append(dir.absolutePath());
     }
     return result;
@@ -143,7 +146,8 @@ QString TreeMainControl::findResourceFile(const QString &fileName,
         const int dot = fileName.lastIndexOf(QLatin1Char('.'));
         const QString base = dot < 0 ? fileName : fileName.left(dot);
         const QString ext = dot < 0 ? QString() : fileName.mid(dot);
-        names << base + QLatin1Char('_') + lang + ext << base + QLatin1Char('_') + lang.left(2) + ext;
+        names << base + QLatin1Char('_') + lang + ext
+              << base + QLatin1Char('_') + lang.left(2) + ext;
     }
     names << fileName;
     const QStringList dirs = findResourcePaths(resourceName, preferredPath);
@@ -166,7 +170,10 @@ QString TreeMainControl::defaultPathObj(bool dirOnly) const
     return QDir::homePath();
 }
 
-void TreeMainControl::openFile(const QString &path, bool forceNewWindow, bool checkModified, bool importOnFail)
+void TreeMainControl::openFile(const QString &path,
+                               bool forceNewWindow,
+                               bool checkModified,
+                               bool importOnFail)
 {
     Q_UNUSED(importOnFail)
     const QString absPath = QFileInfo(path).absoluteFilePath();
@@ -188,18 +195,21 @@ void TreeMainControl::openFile(const QString &path, bool forceNewWindow, bool ch
     QApplication::restoreOverrideCursor();
     switch (opened.status) {
     case OpenedDocument::Status::Ok: {
-        TreeLocalControl *control = createLocalControl(absPath, std::move(opened.content), forceNewWindow);
+        TreeLocalControl *control
+            = createLocalControl(absPath, std::move(opened.content), forceNewWindow);
         control->compressed = opened.compressed;
         control->encrypted = opened.encrypted;
         break;
     }
     case OpenedDocument::Status::CannotRead:
-        QMessageBox::warning(nullptr, QStringLiteral("Quarrix"),
-                             tr("Error - could not read file {0}").replace(QLatin1String("{0}"), absPath));
+        QMessageBox::warning(
+            nullptr, QStringLiteral("Quarrix"),
+            tr("Error - could not read file {0}").replace(QLatin1String("{0}"), absPath));
         break;
     case OpenedDocument::Status::NotADocument:
-        QMessageBox::warning(nullptr, QStringLiteral("Quarrix"),
-                             tr("Error - invalid Quarrix file {0}").replace(QLatin1String("{0}"), absPath));
+        QMessageBox::warning(
+            nullptr, QStringLiteral("Quarrix"),
+            tr("Error - invalid Quarrix file {0}").replace(QLatin1String("{0}"), absPath));
         break;
     }
     if (m_localControls.empty())
@@ -213,8 +223,10 @@ TreeLocalControl *TreeMainControl::createLocalControl(const QString &path,
     Q_UNUSED(forceNewWindow)
     m_creatingLocalControlFlag = true;
     auto *control = new TreeLocalControl(path, std::move(content));
-    connect(control, &TreeLocalControl::controlActivated, this, &TreeMainControl::updateLocalControlRef);
-    connect(control, &TreeLocalControl::controlClosed, this, &TreeMainControl::removeLocalControlRef);
+    connect(control, &TreeLocalControl::controlActivated, this,
+            &TreeMainControl::updateLocalControlRef);
+    connect(control, &TreeLocalControl::controlClosed, this,
+            &TreeMainControl::removeLocalControlRef);
     m_localControls.push_back(control);
     m_activeControl = control;
     m_creatingLocalControlFlag = false;

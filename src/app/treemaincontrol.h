@@ -31,7 +31,8 @@ public:
     // True when a running instance took over the files; the program then exits 0.
     bool handedOff() const { return m_handedOff; }
 
-    QStringList findResourcePaths(const QString &resourceName, const QString &preferredPath = QString()) const;
+    QStringList findResourcePaths(const QString &resourceName,
+                                  const QString &preferredPath = QString()) const;
     QString findResourceFile(const QString &fileName,
                              const QString &resourceName,
                              const QString &preferredPath = QString()) const;

@@ -10,8 +10,10 @@
 #include <QSysInfo>
 #include <QVBoxLayout>
 
-ExceptionDialog::ExceptionDialog(const QString &failureType, const QString &message,
-                                 const QString &stack, QWidget *parent)
+ExceptionDialog::ExceptionDialog(const QString &failureType,
+                                 const QString &message,
+                                 const QString &stack,
+                                 QWidget *parent)
     : QDialog(parent)
     , m_info(buildInfo(failureType, message, stack))
 {
@@ -39,7 +41,8 @@ ExceptionDialog::ExceptionDialog(const QString &failureType, const QString &mess
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 }
 
-QString ExceptionDialog::buildInfo(const QString &failureType, const QString &message, const QString &stack)
+QString
+ExceptionDialog::buildInfo(const QString &failureType, const QString &message, const QString &stack)
 {
     QStringList lines;
     lines << QStringLiteral("When:  ")

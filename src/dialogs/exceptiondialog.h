@@ -11,11 +11,14 @@ class ExceptionDialog final : public QDialog
     Q_DISABLE_COPY_MOVE(ExceptionDialog)
 
 public:
-    ExceptionDialog(const QString &failureType, const QString &message, const QString &stack,
+    ExceptionDialog(const QString &failureType,
+                    const QString &message,
+                    const QString &stack,
                     QWidget *parent = nullptr);
 
     QString infoText() const { return m_info; }
-    static QString buildInfo(const QString &failureType, const QString &message, const QString &stack);
+    static QString
+    buildInfo(const QString &failureType, const QString &message, const QString &stack);
 
 private:
     QString m_info;

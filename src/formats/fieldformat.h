@@ -25,8 +25,8 @@ public:
     bool evalHtml = false;
     bool useFileInfo = false;
     bool showInDialog = true;
-    QString equationText;      // Math fields only
-    QString resultType;        // Math fields only; "number" when empty
+    QString equationText; // Math fields only
+    QString resultType;   // Math fields only; "number" when empty
 
     static bool isKnownTypeName(const QString &typeName);
     static QString defaultFormatFor(const QString &typeName);

@@ -133,7 +133,8 @@ bool NodeFormat::extractTitleData(const QString &title, NodeData &data) const
         return false;
     bool changed = false;
     for (int i = 0; i < fieldOrder.size(); ++i) {
-        const QString value = fieldByName(fieldOrder[i])->storedText(match.captured(i + 1).trimmed());
+        const QString value
+            = fieldByName(fieldOrder[i])->storedText(match.captured(i + 1).trimmed());
         if (data.value(fieldOrder[i]) != value) {
             data.insert(fieldOrder[i], value);
             changed = true;

@@ -5,7 +5,7 @@ namespace {
 std::unique_ptr<NodeFormat> makeFileInfoFormat()
 {
     auto format = std::make_unique<NodeFormat>(TreeFormats::fileInfoTypeName());
-    const char *const names[] = {"File_Name", "File_Path", "File_Size", "File_Mod_Date",
+    const char *const names[] = {"File_Name",     "File_Path",  "File_Size",   "File_Mod_Date",
                                  "File_Mod_Time", "File_Owner", "Page_Number", "Number_of_Pages"};
     for (const char *name : names) {
         TextField *field = format->addField(QString::fromLatin1(name));

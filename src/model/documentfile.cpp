@@ -22,11 +22,11 @@ namespace {
 constexpr std::uint64_t maxSpots = 16u * 1024u * 1024u;
 constexpr int maxBuildDepth = 16;
 
-const char *const printSettingKeys[] = {
-    "printlines",        "printwidowcontrol", "printindentfactor", "printpaperwidth",
-    "printpaperheight",  "printpapersize",    "printportrait",     "printmargins",
-    "printheadermargin", "printfootermargin", "printnumcolumns",   "printcolumnspace",
-    "printheadertext",   "printfootertext",   "printfont"};
+const char *const printSettingKeys[]
+    = {"printlines",        "printwidowcontrol", "printindentfactor", "printpaperwidth",
+       "printpaperheight",  "printpapersize",    "printportrait",     "printmargins",
+       "printheadermargin", "printfootermargin", "printnumcolumns",   "printcolumnspace",
+       "printheadertext",   "printfootertext",   "printfont"};
 
 // RapidJSON input stream over a QIODevice, read in blocks.
 class DeviceStream
@@ -128,8 +128,17 @@ public:
 
 private:
     enum class Ctx { Root, Top, Formats, Nodes, Node, NodeData, NodeChildren, Properties, Done };
-    enum class Expect { None, FormatsArray, NodesArray, PropertiesObject, NodeUid, NodeFormat,
-                        NodeDataObject, NodeChildrenArray, DataValue };
+    enum class Expect {
+        None,
+        FormatsArray,
+        NodesArray,
+        PropertiesObject,
+        NodeUid,
+        NodeFormat,
+        NodeDataObject,
+        NodeChildrenArray,
+        DataValue
+    };
     enum class BuildTarget { FormatRecord, Property };
 
     bool fail(const char *text)
@@ -174,8 +183,8 @@ private:
     BuildTarget m_buildTarget = BuildTarget::FormatRecord;
     JsonValue m_buildRoot;
     std::vector<JsonValue *> m_buildStack;
-    QString m_buildKey;     // pending member key inside the value being built
-    QString m_propertyKey;  // property whose value is being built
+    QString m_buildKey;    // pending member key inside the value being built
+    QString m_propertyKey; // property whose value is being built
     QHash<QByteArray, QString> m_keys;
     QString m_dataKey;
 
@@ -522,7 +531,8 @@ bool readBool(const JsonValue &record, const char *key, bool &target, QString *e
     if (!value)
         return true;
     if (!value->isBool()) {
-        *error = DocumentFile::tr("\"%1\" in a type record is not true or false").arg(QLatin1String(key));
+        *error = DocumentFile::tr("\"%1\" in a type record is not true or false")
+                     .arg(QLatin1String(key));
         return false;
     }
     target = value->toBool();
@@ -535,7 +545,8 @@ bool readInt(const JsonValue &record, const char *key, int &target, QString *err
     if (!value)
         return true;
     if (!value->isNumber() || value->toDouble() < -1e9 || value->toDouble() > 1e9) {
-        *error = DocumentFile::tr("\"%1\" in a field record is not a whole number").arg(QLatin1String(key));
+        *error = DocumentFile::tr("\"%1\" in a field record is not a whole number")
+                     .arg(QLatin1String(key));
         return false;
     }
     target = int(value->toInt());
@@ -559,7 +570,8 @@ bool readTextList(const JsonValue &record, const char *key, QStringList &target,
         }
     }
     if (!ok) {
-        *error = DocumentFile::tr("\"%1\" in a type record is not a list of texts").arg(QLatin1String(key));
+        *error = DocumentFile::tr("\"%1\" in a type record is not a list of texts")
+                     .arg(QLatin1String(key));
         return false;
     }
     target = list;
@@ -789,7 +801,8 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
     DocumentHandler handler(arena);
     DeviceStream stream(device);
     rapidjson::Reader reader;
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag
+                               | rapidjson::kParseValidateEncodingFlag
                                | rapidjson::kParseFullPrecisionFlag;
     const rapidjson::ParseResult parsed = reader.Parse<flags>(stream, handler);
     if (stream.hadReadError()) {
@@ -800,9 +813,10 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
         if (!handler.error.isEmpty())
             result.error = handler.error;
         else
-            result.error = tr("not valid JSON at byte %1: %2")
-                               .arg(parsed.Offset())
-                               .arg(QString::fromLatin1(rapidjson::GetParseError_En(parsed.Code())));
+            result.error
+                = tr("not valid JSON at byte %1: %2")
+                      .arg(parsed.Offset())
+                      .arg(QString::fromLatin1(rapidjson::GetParseError_En(parsed.Code())));
         return result;
     }
     if (!stream.atEnd()) {
@@ -951,7 +965,9 @@ JsonValue DocumentFile::formatRecord(const NodeFormat &format)
 
 namespace {
 
-void writeStructure(JsonWriter &writer, const TreeStructure &structure, const DocumentExtras &extras)
+void writeStructure(JsonWriter &writer,
+                    const TreeStructure &structure,
+                    const DocumentExtras &extras)
 {
     writer.beginObject();
 
@@ -975,9 +991,8 @@ void writeStructure(JsonWriter &writer, const TreeStructure &structure, const Do
     nodes.reserve(std::size_t(structure.nodeDict.size()));
     for (const TreeNode *node : structure.nodeDict)
         nodes.push_back(node);
-    std::sort(nodes.begin(), nodes.end(), [](const TreeNode *a, const TreeNode *b) {
-        return codePointLess(a->uId, b->uId);
-    });
+    std::sort(nodes.begin(), nodes.end(),
+              [](const TreeNode *a, const TreeNode *b) { return codePointLess(a->uId, b->uId); });
     const QString childrenKey = QStringLiteral("children");
     const QString dataKey = QStringLiteral("data");
     const QString formatKey = QStringLiteral("format");
@@ -995,9 +1010,8 @@ void writeStructure(JsonWriter &writer, const TreeStructure &structure, const Do
         entries.clear();
         for (const NodeData::Entry &entry : node->data.entries())
             entries.push_back(&entry);
-        std::sort(entries.begin(), entries.end(), [](const auto *a, const auto *b) {
-            return codePointLess(a->first, b->first);
-        });
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto *a, const auto *b) { return codePointLess(a->first, b->first); });
         writer.beginObject();
         for (const NodeData::Entry *entry : entries) {
             writer.key(entry->first);
@@ -1044,7 +1058,8 @@ bool DocumentFile::write(const TreeStructure &structure,
     return writer.finish();
 }
 
-QByteArray DocumentFile::toText(const TreeStructure &structure, const DocumentExtras &extras, int indent)
+QByteArray
+DocumentFile::toText(const TreeStructure &structure, const DocumentExtras &extras, int indent)
 {
     QByteArray text;
     JsonWriter writer(&text, indent);

@@ -25,7 +25,7 @@ struct DocumentReadResult
 {
     std::unique_ptr<TreeStructure> structure; // absent when the text is not a document
     DocumentExtras extras;
-    QString error;                            // why it is not a document
+    QString error; // why it is not a document
 };
 
 class DocumentFile
@@ -44,7 +44,8 @@ public:
                       const DocumentExtras &extras,
                       QIODevice &device,
                       int indent);
-    static QByteArray toText(const TreeStructure &structure, const DocumentExtras &extras, int indent);
+    static QByteArray
+    toText(const TreeStructure &structure, const DocumentExtras &extras, int indent);
 
     // Writes the file through a temporary file in the same directory that replaces
     // the old file only when complete, so a failed save never damages it.

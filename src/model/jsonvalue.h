@@ -15,15 +15,40 @@ public:
     using Member = std::pair<QString, JsonValue>;
 
     JsonValue() = default;
-    JsonValue(bool value) : m_type(Type::Bool), m_bool(value) {}
-    JsonValue(int value) : m_type(Type::Int), m_int(value) {}
-    JsonValue(std::int64_t value) : m_type(Type::Int), m_int(value) {}
-    JsonValue(double value) : m_type(Type::Double), m_double(value) {}
-    JsonValue(const QString &value) : m_type(Type::String), m_string(value) {}
+    JsonValue(bool value)
+        : m_type(Type::Bool)
+        , m_bool(value)
+    {}
+    JsonValue(int value)
+        : m_type(Type::Int)
+        , m_int(value)
+    {}
+    JsonValue(std::int64_t value)
+        : m_type(Type::Int)
+        , m_int(value)
+    {}
+    JsonValue(double value)
+        : m_type(Type::Double)
+        , m_double(value)
+    {}
+    JsonValue(const QString &value)
+        : m_type(Type::String)
+        , m_string(value)
+    {}
     JsonValue(const char *) = delete;
 
-    static JsonValue array() { JsonValue v; v.m_type = Type::Array; return v; }
-    static JsonValue object() { JsonValue v; v.m_type = Type::Object; return v; }
+    static JsonValue array()
+    {
+        JsonValue v;
+        v.m_type = Type::Array;
+        return v;
+    }
+    static JsonValue object()
+    {
+        JsonValue v;
+        v.m_type = Type::Object;
+        return v;
+    }
     static JsonValue fromStringList(const QStringList &list);
 
     Type type() const { return m_type; }

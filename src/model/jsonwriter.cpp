@@ -300,8 +300,12 @@ void JsonWriter::putEscaped(const QString &text)
             put("\\f", 2);
             break;
         default: {
-            const char esc[6] = {'\\', 'u', hex[(ch >> 12) & 0xf], hex[(ch >> 8) & 0xf],
-                                 hex[(ch >> 4) & 0xf], hex[ch & 0xf]};
+            const char esc[6] = {'\\',
+                                 'u',
+                                 hex[(ch >> 12) & 0xf],
+                                 hex[(ch >> 8) & 0xf],
+                                 hex[(ch >> 4) & 0xf],
+                                 hex[ch & 0xf]};
             put(esc, 6);
         }
         }
@@ -339,9 +343,8 @@ void JsonWriter::writeValue(const JsonValue &value)
         members.reserve(value.members().size());
         for (const JsonValue::Member &m : value.members())
             members.push_back(&m);
-        std::sort(members.begin(), members.end(), [](const auto *a, const auto *b) {
-            return codePointLess(a->first, b->first);
-        });
+        std::sort(members.begin(), members.end(),
+                  [](const auto *a, const auto *b) { return codePointLess(a->first, b->first); });
         beginObject();
         for (const JsonValue::Member *m : members) {
             key(m->first);
@@ -387,10 +390,13 @@ QByteArray JsonWriter::formatDouble(double value)
     std::string out = negative ? "-" : "";
     if (exponent >= -4 && exponent < 16) {
         if (exponent >= 0) {
-            std::string intPart = digits.substr(0, std::min<std::size_t>(digits.size(), std::size_t(exponent) + 1));
+            std::string intPart
+                = digits.substr(0, std::min<std::size_t>(digits.size(), std::size_t(exponent) + 1));
             while (int(intPart.size()) < exponent + 1)
                 intPart += '0';
-            std::string frac = digits.size() > std::size_t(exponent) + 1 ? digits.substr(std::size_t(exponent) + 1) : "0";
+            std::string frac = digits.size() > std::size_t(exponent) + 1
+                                   ? digits.substr(std::size_t(exponent) + 1)
+                                   : "0";
             out += intPart + "." + frac;
         } else {
             out += "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
@@ -400,7 +406,8 @@ QByteArray JsonWriter::formatDouble(double value)
         if (digits.size() > 1)
             out += "." + digits.substr(1);
         char expBuf[16];
-        std::snprintf(expBuf, sizeof expBuf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        std::snprintf(expBuf, sizeof expBuf, "e%c%02d", exponent < 0 ? '-' : '+',
+                      std::abs(exponent));
         out += expBuf;
     }
     return QByteArray(out.data(), int(out.size()));

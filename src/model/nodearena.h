@@ -8,8 +8,7 @@
 
 // Stable-address storage for objects of one kind, allocated in chunks so that a
 // million nodes cost a few thousand allocations instead of a million.
-template<typename T>
-class ChunkPool
+template <typename T> class ChunkPool
 {
 public:
     ChunkPool() = default;
@@ -17,8 +16,7 @@ public:
     ChunkPool &operator=(const ChunkPool &) = delete;
     ~ChunkPool() { clear(); }
 
-    template<typename... Args>
-    T *create(Args &&...args)
+    template <typename... Args> T *create(Args &&...args)
     {
         if (m_chunks.empty() || m_chunks.back().used == chunkSize)
             m_chunks.push_back(Chunk());
@@ -37,8 +35,7 @@ public:
         other.m_chunks.clear();
     }
 
-    template<typename Fn>
-    void forEach(Fn fn)
+    template <typename Fn> void forEach(Fn fn)
     {
         for (Chunk &chunk : m_chunks)
             for (std::size_t i = 0; i < chunk.used; ++i)

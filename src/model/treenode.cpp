@@ -162,8 +162,8 @@ std::vector<TreeSpot *> TreeSpot::spotDescendantOnlyGen()
     return result;
 }
 
-std::vector<TreeSpot *> TreeSpot::expandedSpotDescendantGen(
-    const std::function<bool(const TreeSpot *)> &isExpanded)
+std::vector<TreeSpot *>
+TreeSpot::expandedSpotDescendantGen(const std::function<bool(const TreeSpot *)> &isExpanded)
 {
     std::vector<TreeSpot *> result;
     std::vector<TreeSpot *> stack;
@@ -181,12 +181,12 @@ std::vector<TreeSpot *> TreeSpot::expandedSpotDescendantGen(
     return result;
 }
 
-std::vector<std::pair<TreeSpot *, int>> TreeSpot::levelSpotDescendantGen(
-    const std::function<bool(const TreeSpot *)> &isExpanded,
-    bool includeRoot,
-    int maxLevel,
-    bool openOnly,
-    int initLevel)
+std::vector<std::pair<TreeSpot *, int>>
+TreeSpot::levelSpotDescendantGen(const std::function<bool(const TreeSpot *)> &isExpanded,
+                                 bool includeRoot,
+                                 int maxLevel,
+                                 bool openOnly,
+                                 int initLevel)
 {
     std::vector<std::pair<TreeSpot *, int>> result;
     std::vector<std::pair<TreeSpot *, int>> stack;
@@ -339,8 +339,8 @@ QString TreeNode::newId()
         clockSeq = std::uint16_t(rng->generate() & 0x3fff);
         nodeNum = (rng->generate64() & 0xffffffffffffULL) | 0x010000000000ULL;
     }
-    std::uint64_t time = std::uint64_t(QDateTime::currentMSecsSinceEpoch()) * 10000ULL
-                         + 0x01B21DD213814000ULL;
+    std::uint64_t time
+        = std::uint64_t(QDateTime::currentMSecsSinceEpoch()) * 10000ULL + 0x01B21DD213814000ULL;
     if (time <= lastTime)
         time = lastTime + 1;
     lastTime = time;

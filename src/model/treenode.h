@@ -85,14 +85,14 @@ public:
     std::vector<TreeSpot *> spotDescendantGen();
     std::vector<TreeSpot *> spotDescendantOnlyGen();
     // isExpanded stands in for the tree view's expansion state
-    std::vector<TreeSpot *> expandedSpotDescendantGen(
-        const std::function<bool(const TreeSpot *)> &isExpanded);
-    std::vector<std::pair<TreeSpot *, int>> levelSpotDescendantGen(
-        const std::function<bool(const TreeSpot *)> &isExpanded,
-        bool includeRoot = true,
-        int maxLevel = -1,
-        bool openOnly = false,
-        int initLevel = 0);
+    std::vector<TreeSpot *>
+    expandedSpotDescendantGen(const std::function<bool(const TreeSpot *)> &isExpanded);
+    std::vector<std::pair<TreeSpot *, int>>
+    levelSpotDescendantGen(const std::function<bool(const TreeSpot *)> &isExpanded,
+                           bool includeRoot = true,
+                           int maxLevel = -1,
+                           bool openOnly = false,
+                           int initLevel = 0);
     std::vector<TreeSpot *> childSpots() const;
     TreeSpot *prevSiblingSpot() const;
     TreeSpot *nextSiblingSpot() const;
@@ -144,7 +144,8 @@ public:
     TreeStructure *treeStructureRef() const;
 
     QString title(TreeSpot *spot = nullptr) const;
-    QStringList output(bool plainText = false, bool keepBlanks = false, TreeSpot *spot = nullptr) const;
+    QStringList
+    output(bool plainText = false, bool keepBlanks = false, TreeSpot *spot = nullptr) const;
     bool setTitle(const QString &text);
     void changeDataType(NodeFormat *format);
     bool setData(TextField *field, const QString &editorText);

@@ -37,8 +37,9 @@ std::unique_ptr<TreeStructure> TreeStructure::createEmpty()
 std::unique_ptr<TreeStructure> TreeStructure::fromTopNodes(const std::vector<TreeNode *> &topNodes,
                                                            bool addSpots)
 {
-    std::shared_ptr<NodeArena> arena = topNodes.empty() ? std::make_shared<NodeArena>()
-                                                        : topNodes.front()->arena()->shared_from_this();
+    std::shared_ptr<NodeArena> arena = topNodes.empty()
+                                           ? std::make_shared<NodeArena>()
+                                           : topNodes.front()->arena()->shared_from_this();
     auto structure = std::make_unique<TreeStructure>(arena, std::make_unique<TreeFormats>(false));
     structure->childList = topNodes;
     for (TreeNode *top : topNodes) {

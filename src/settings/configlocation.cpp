@@ -30,7 +30,8 @@ QString ConfigLocation::existingDir()
     const QString user = userLocation();
     if (QFileInfo(user).isDir())
         return user;
-    const QString portable = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("config"));
+    const QString portable
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("config"));
     if (QFileInfo(portable).isDir())
         return portable;
     return QString();
@@ -61,9 +62,11 @@ bool ConfigLocation::toBoolOption(const QVariant &value, bool defaultValue)
         return defaultValue;
     if (value.type() == QVariant::String) {
         const QString text = value.toString().toLower();
-        if (text == QLatin1String("yes") || text == QLatin1String("y") || text == QLatin1String("true"))
+        if (text == QLatin1String("yes") || text == QLatin1String("y")
+            || text == QLatin1String("true"))
             return true;
-        if (text == QLatin1String("no") || text == QLatin1String("n") || text == QLatin1String("false"))
+        if (text == QLatin1String("no") || text == QLatin1String("n")
+            || text == QLatin1String("false"))
             return false;
         return defaultValue;
     }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+// Runs the real program with its own HOME and TMPDIR, so no test touches a
+// user's configuration and single-instance sockets of parallel tests never meet.
+struct ProgramEnv
+{
+    QTemporaryDir root{QDir::tempPath() + QStringLiteral("/quarrix-t\u00e9st-XXXXXX")};
+    QString home() const { return root.filePath(QStringLiteral("home")); }
+    QString tmp() const { return root.filePath(QStringLiteral("tmp")); }
+
+    ProgramEnv()
+    {
+        QDir().mkpath(home());
+        QDir().mkpath(tmp());
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home());
+        env.insert(QStringLiteral("TMPDIR"), tmp());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.remove(QStringLiteral("LC_ALL"));
+        return env;
+    }
+
+    void setup(QProcess &process) const
+    {
+        process.setProcessEnvironment(environment());
+        process.setProgram(QStringLiteral(QUARRIX_BIN));
+        process.setWorkingDirectory(root.path());
+    }
+
+    struct Result
+    {
+        int exitCode = -1;
+        bool finished = false;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    Result run(const QStringList &args, int timeoutMs = 30000) const
+    {
+        QProcess process;
+        setup(process);
+        process.setArguments(args);
+        process.start();
+        Result result;
+        result.finished = process.waitForFinished(timeoutMs);
+        if (!result.finished) {
+            process.kill();
+            process.waitForFinished();
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+};
