@@ -1,6 +1,8 @@
 #include "model/documentfile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -118,7 +120,7 @@ public:
         return scalar(JsonValue(std::int64_t(u)));
     }
     bool Double(double d) { return scalar(JsonValue(d)); }
-    bool RawNumber(const char *, rapidjson::SizeType, bool) { return fail("unexpected number"); }
+    bool RawNumber(const char *str, rapidjson::SizeType len, bool);
     bool String(const char *str, rapidjson::SizeType len, bool);
     bool StartObject();
     bool Key(const char *str, rapidjson::SizeType len, bool);
@@ -290,6 +292,26 @@ bool DocumentHandler::scalar(JsonValue value)
     if (m_expect == Expect::PropertiesObject)
         return fail("\"properties\" must be an object");
     return fail("unexpected value");
+}
+
+// Numbers arrive as their text and are converted here: exactly, and without
+// the library's own conversion code.
+bool DocumentHandler::RawNumber(const char *str, rapidjson::SizeType len, bool)
+{
+    const char *end = str + len;
+    const bool isInteger
+        = std::find_if(str, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
+    if (isInteger) {
+        std::int64_t value = 0;
+        const auto res = std::from_chars(str, end, value);
+        if (res.ec == std::errc() && res.ptr == end)
+            return scalar(JsonValue(value));
+    }
+    double value = 0.0;
+    const auto res = std::from_chars(str, end, value);
+    if (res.ec != std::errc() || res.ptr != end || !std::isfinite(value))
+        return fail("a number is out of range");
+    return scalar(JsonValue(value));
 }
 
 bool DocumentHandler::String(const char *str, rapidjson::SizeType len, bool)
@@ -803,7 +825,7 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
     rapidjson::Reader reader;
     constexpr unsigned flags = rapidjson::kParseIterativeFlag
                                | rapidjson::kParseValidateEncodingFlag
-                               | rapidjson::kParseFullPrecisionFlag;
+                               | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult parsed = reader.Parse<flags>(stream, handler);
     if (stream.hadReadError()) {
         result.error = tr("the file could not be read");

@@ -1,0 +1,34 @@
+// Any text either fails to open with a reason, or opens and then writes a
+// text that reads back and writes again to exactly the same bytes.
+#include <cstdint>
+#include <cstdlib>
+
+#include <QByteArray>
+
+#include "model/documentfile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input
+        = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
+    DocumentReadResult first = DocumentFile::readBytes(input);
+    if (!first.structure) {
+        if (first.error.isEmpty())
+            std::abort();
+        return 0;
+    }
+    const QByteArray text = DocumentFile::toText(*first.structure, first.extras, 0);
+    DocumentReadResult second = DocumentFile::readBytes(text);
+    if (!second.structure)
+        std::abort();
+    if (DocumentFile::toText(*second.structure, second.extras, 0) != text)
+        std::abort();
+    // walking and deleting must hold up on whatever the file described
+    for (TreeSpot *spot : second.structure->rootSpots()) {
+        if (!spot->isValid())
+            std::abort();
+    }
+    if (!second.structure->childList.empty())
+        second.structure->deleteNodeSpot(second.structure->rootSpots().front());
+    return 0;
+}

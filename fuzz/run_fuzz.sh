@@ -1,0 +1,20 @@
+#!/bin/bash
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, then runs each for the given number of seconds.
+set -euo pipefail
+seconds=${1:-60}
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$src/build-fuzz}
+cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUARRIX_FUZZ=ON -DSANITIZE=ON -DQUARRIX_TESTS=OFF -DQUARRIX_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target fuzz_document fuzz_instancemessage
+mkdir -p "$build/corpus/document" "$build/corpus/instancemessage"
+cp "$src"/../shared/testdata/json-test-suite/test_parsing/*.json "$build/corpus/document/" 2>/dev/null || true
+cp "$src"/tests/data/*.qrrx "$build/corpus/document/"
+printf "['/tmp/a.qrrx', \"it's\"]" > "$build/corpus/instancemessage/seed"
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$src/tools/ubsan.supp
+for target in document instancemessage; do
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=20 \
+        -artifact_prefix="$build/crash-$target-" -print_final_stats=1 "$build/corpus/$target"
+done
