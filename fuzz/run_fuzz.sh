@@ -14,7 +14,7 @@ cp "$src"/tests/data/*.qrrx "$build/corpus/document/"
 printf "['/tmp/a.qrrx', \"it's\"]" > "$build/corpus/instancemessage/seed"
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$src/tools/ubsan.supp
-for target in document instancemessage; do
+for target in ${FUZZ_TARGETS:-document instancemessage}; do
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=20 \
         -artifact_prefix="$build/crash-$target-" -print_final_stats=1 "$build/corpus/$target"
 done

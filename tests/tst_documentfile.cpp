@@ -184,7 +184,6 @@ private slots:
         // a child listed twice in one list would break the spot invariant: kept once, reported
         QCOMPARE(c->childList.size(), std::size_t(1));
         QCOMPARE(doc.childRefErrorNodes.size(), std::size_t(2));
-        QVERIFY(!a->tmpChildRefs);
     }
 
     void invalidDocuments_data()

@@ -59,5 +59,10 @@ int BatchMode::saveAs(const QString &outPath, const QString &inPath)
                   BatchText::tr("quarrix: %1: could not write file: %2").arg(outPath, error));
         return 1;
     }
+#ifndef QUARRIX_SANITIZE
+    // The process ends now; letting the system reclaim a million nodes at once
+    // is far quicker than freeing them one by one.
+    (void)content.structure.release();
+#endif
     return 0;
 }

@@ -1,13 +1,20 @@
 #include "app/quarrixmain.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <string>
 #include <typeinfo>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextCodec>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <unistd.h>
+#endif
 
 #include "app/batchmode.h"
 #include "app/globalref.h"
@@ -16,6 +23,27 @@
 #include "dialogs/exceptiondialog.h"
 
 namespace {
+
+// Large documents need hundreds of megabytes, and first use of memory is what
+// loading spends most time on; with transparent huge pages it is several times
+// cheaper. glibc's malloc takes that setting only at start, so the program
+// starts itself once more with it.
+void useHugePages(char *argv[])
+{
+#if defined(__linux__) && defined(__GLIBC__) && !defined(QUARRIX_SANITIZE)
+    const char *current = std::getenv("GLIBC_TUNABLES");
+    if (current && std::strstr(current, "glibc.malloc.hugetlb"))
+        return;
+    const std::string value = current && *current ? std::string(current) + ":glibc.malloc.hugetlb=1"
+                                                  : std::string("glibc.malloc.hugetlb=1");
+    if (setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0)
+        return;
+    execv("/proc/self/exe", argv);
+    // no /proc: go on without
+#else
+    Q_UNUSED(argv)
+#endif
+}
 
 class QuarrixApplication final : public QApplication
 {
@@ -117,6 +145,7 @@ int runHeadless(int argc, char *argv[])
 
 int quarrixMain(int argc, char *argv[])
 {
+    useHugePages(argv);
     if (isHeadless(argc, argv))
         return runHeadless(argc, argv);
 

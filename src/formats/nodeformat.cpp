@@ -59,6 +59,17 @@ TextField *NodeFormat::fieldByName(const QString &fieldName) const
     return nullptr;
 }
 
+bool NodeFormat::hasField(const QString &fieldName) const
+{
+    // keys read from a file share their text with the field names, so the cheap
+    // identity test nearly always decides
+    for (const auto &field : fieldList) {
+        if (field->name.constData() == fieldName.constData())
+            return true;
+    }
+    return fieldByName(fieldName) != nullptr;
+}
+
 QStringList NodeFormat::fieldNames() const
 {
     QStringList names;

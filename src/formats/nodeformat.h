@@ -41,7 +41,7 @@ public:
     TextField *addField(const QString &fieldName, const QString &typeName = QStringLiteral("Text"));
     TextField *fieldByName(const QString &fieldName) const;
     QStringList fieldNames() const;
-    bool hasField(const QString &fieldName) const { return fieldByName(fieldName) != nullptr; }
+    bool hasField(const QString &fieldName) const;
 
     QString formatTitle(const TreeNode &node) const;
     QStringList formatOutput(const TreeNode &node, bool plainText, bool keepBlanks) const;

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <unordered_set>
 
 #include <QBuffer>
@@ -106,6 +105,17 @@ public:
     JsonValue properties = JsonValue::object();
     QHash<QString, TreeNode *> nodeDict;
     std::map<QString, std::unique_ptr<NodeFormat>> placeholders;
+    // every node record in file order; scratch is 1 for a record whose id a later one took
+    std::vector<TreeNode *> nodes;
+    // child ids stay raw bytes until all records are known: far fewer allocations
+    struct ChildRef
+    {
+        std::uint32_t node;
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    std::vector<ChildRef> childRefs;
+    std::string childIdPool;
 
     // SAX interface
     bool Null() { return scalar(JsonValue()); }
@@ -192,6 +202,7 @@ private:
 
     TreeNode *m_node = nullptr;
     bool m_nodeHasFormat = false;
+    std::size_t m_nodeChildStart = 0;
 };
 
 const QString &DocumentHandler::internKey(const char *str, rapidjson::SizeType len)
@@ -318,8 +329,12 @@ bool DocumentHandler::String(const char *str, rapidjson::SizeType len, bool)
 {
     if (m_skipping)
         return skipEvent(0, true);
-    if (m_building)
+    if (m_building) {
+        // field names share their text with the data keys of the nodes
+        if (m_buildKey == QLatin1String("fieldname"))
+            return buildAdd(JsonValue(internKey(str, len)));
         return buildAdd(JsonValue(QString::fromUtf8(str, int(len))));
+    }
     switch (m_ctx) {
     case Ctx::Node:
         if (m_expect == Expect::NodeUid) {
@@ -337,10 +352,16 @@ bool DocumentHandler::String(const char *str, rapidjson::SizeType len, bool)
         m_expect = Expect::None;
         return true;
     case Ctx::NodeData:
+        if (m_node->data.isEmpty())
+            m_node->data.entries().reserve(5); // most types have a handful of fields
         m_node->data.insert(m_dataKey, QString::fromUtf8(str, int(len)));
         return true;
     case Ctx::NodeChildren:
-        m_node->tmpChildRefs->append(QString::fromUtf8(str, int(len)));
+        if (childIdPool.size() + len > UINT32_MAX)
+            return fail("the document is too large");
+        childRefs.push_back(
+            {std::uint32_t(nodes.size() - 1), std::uint32_t(childIdPool.size()), len});
+        childIdPool.append(str, len);
         return true;
     default:
         return scalar(JsonValue(QString()));
@@ -370,6 +391,8 @@ bool DocumentHandler::StartObject()
     case Ctx::Nodes:
         m_node = m_arena->createNode(nullptr, QStringLiteral("-"));
         m_node->uId.clear();
+        nodes.push_back(m_node);
+        m_nodeChildStart = childRefs.size();
         m_nodeHasFormat = false;
         m_ctx = Ctx::Node;
         return true;
@@ -454,7 +477,10 @@ bool DocumentHandler::finishNode()
         return fail("a node record has no \"format\"");
     if (m_node->uId.isEmpty())
         m_node->uId = TreeNode::newId();
-    nodeDict.insert(m_node->uId, m_node);
+    TreeNode *&slot = nodeDict[m_node->uId];
+    if (slot)
+        slot->scratch = 1; // a later record with the same id wins
+    slot = m_node;
     m_node = nullptr;
     m_ctx = Ctx::Nodes;
     return true;
@@ -502,10 +528,7 @@ bool DocumentHandler::StartArray()
         return true;
     }
     if (m_ctx == Ctx::Node && m_expect == Expect::NodeChildrenArray) {
-        if (!m_node->tmpChildRefs)
-            m_node->tmpChildRefs = std::make_unique<QStringList>();
-        else
-            m_node->tmpChildRefs->clear();
+        childRefs.resize(m_nodeChildStart); // a repeated key replaces the earlier list
         m_ctx = Ctx::NodeChildren;
         m_expect = Expect::None;
         return true;
@@ -712,32 +735,31 @@ JsonValue fieldRecord(const TextField &field)
 }
 
 // Checks that no node is its own descendant and counts the spots that the
-// tree would need, without recursion so that any depth is safe.
-QString checkGraph(TreeStructure &structure)
+// tree would need, without recursion so that any depth is safe. Expects the
+// scratch value of every node to be 0.
+QString checkGraph(TreeStructure &structure, const std::vector<TreeNode *> &nodes)
 {
-    std::unordered_map<const TreeNode *, std::uint8_t> state; // 1 on the path, 2 done
-    state.reserve(std::size_t(structure.nodeDict.size()) + 1);
+    enum : std::uint64_t { unseen = 0, onPath = 1, done = 2 };
     std::vector<TreeNode *> postOrder;
-    postOrder.reserve(std::size_t(structure.nodeDict.size()) + 1);
+    postOrder.reserve(nodes.size() + 1);
     std::vector<std::pair<TreeNode *, std::size_t>> stack;
     auto walk = [&](TreeNode *start) -> bool {
-        if (state[start] == 2)
+        if (start->scratch == done)
             return true;
         stack.emplace_back(start, 0);
-        state[start] = 1;
+        start->scratch = onPath;
         while (!stack.empty()) {
             auto &[node, next] = stack.back();
             if (next < node->childList.size()) {
                 TreeNode *child = node->childList[next++];
-                std::uint8_t &childState = state[child];
-                if (childState == 1)
+                if (child->scratch == onPath)
                     return false;
-                if (childState == 0) {
-                    childState = 1;
+                if (child->scratch == unseen) {
+                    child->scratch = onPath;
                     stack.emplace_back(child, 0);
                 }
             } else {
-                state[node] = 2;
+                node->scratch = done;
                 postOrder.push_back(node);
                 stack.pop_back();
             }
@@ -747,26 +769,24 @@ QString checkGraph(TreeStructure &structure)
     if (!walk(&structure))
         return DocumentFile::tr("child references form a cycle");
     const std::size_t reachable = postOrder.size();
-    for (TreeNode *node : qAsConst(structure.nodeDict)) {
+    for (TreeNode *node : nodes) {
         if (!walk(node))
             return DocumentFile::tr("child references form a cycle");
     }
     // spots per node = number of paths from the structure; parents come before
     // children in reverse post-order
-    std::unordered_map<const TreeNode *, std::uint64_t> paths;
-    paths.reserve(reachable);
-    paths[&structure] = 1;
+    for (std::size_t i = 0; i < reachable; ++i)
+        postOrder[i]->scratch = 0;
+    structure.scratch = 1;
     std::uint64_t total = 0;
     for (std::size_t i = reachable; i-- > 0;) {
         TreeNode *node = postOrder[i];
-        const std::uint64_t count = paths[node];
+        const std::uint64_t count = node->scratch;
         total += count;
-        if (total > maxSpots)
+        if (total > maxSpots + 1)
             return DocumentFile::tr("clones would need more than %1 tree positions").arg(maxSpots);
-        for (TreeNode *child : node->childList) {
-            std::uint64_t &childPaths = paths[child];
-            childPaths = std::min<std::uint64_t>(childPaths + count, maxSpots + 1);
-        }
+        for (TreeNode *child : node->childList)
+            child->scratch = std::min<std::uint64_t>(child->scratch + count, maxSpots + 1);
     }
     return QString();
 }
@@ -821,6 +841,10 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
     DocumentReadResult result;
     auto arena = std::make_shared<NodeArena>();
     DocumentHandler handler(arena);
+    // a node record takes a few hundred bytes; growing the dictionary step by
+    // step would rehash a million entries several times
+    if (!device.isSequential() && device.size() > 0)
+        handler.nodeDict.reserve(int(std::min<qint64>(device.size() / 256, 1 << 26)));
     DeviceStream stream(device);
     rapidjson::Reader reader;
     constexpr unsigned flags = rapidjson::kParseIterativeFlag
@@ -892,7 +916,12 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
 
     auto structure = std::make_unique<TreeStructure>(arena, std::move(formats));
     structure->nodeDict = std::move(handler.nodeDict);
-    for (TreeNode *node : qAsConst(structure->nodeDict)) {
+    std::vector<TreeNode *> live;
+    live.reserve(handler.nodes.size());
+    for (TreeNode *node : handler.nodes) {
+        if (node->scratch != 0)
+            continue;
+        live.push_back(node);
         NodeFormat *format = structure->treeFormats->formatByName(node->formatRef->name);
         if (!format) {
             result.error = tr("a node has the unknown type \"%1\"").arg(node->formatRef->name);
@@ -901,12 +930,45 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
         node->formatRef = format;
     }
     const QHash<QString, TreeNode *> &dict = structure->nodeDict;
-    const auto lookup = [&dict](const QString &id) { return dict.value(id); };
-    for (TreeNode *node : qAsConst(structure->nodeDict)) {
-        bool corrupt = !node->assignRefs(lookup);
-        node->tmpChildRefs.reset();
-        removeDuplicateChildren(node, &corrupt);
-        if (corrupt)
+    QVarLengthArray<QChar, 64> idBuffer;
+    const auto lookup = [&](const char *bytes, int length) -> TreeNode * {
+        // ASCII ids are looked up through a borrowed buffer, without allocating
+        idBuffer.resize(length);
+        for (int i = 0; i < length; ++i) {
+            if (uchar(bytes[i]) >= 0x80)
+                return dict.value(QString::fromUtf8(bytes, length));
+            idBuffer[i] = QLatin1Char(bytes[i]);
+        }
+        return dict.value(QString::fromRawData(idBuffer.constData(), length));
+    };
+    for (std::size_t i = 0; i < handler.childRefs.size();) {
+        // a record's ids are contiguous: size its child list once
+        std::size_t end = i;
+        while (end < handler.childRefs.size()
+               && handler.childRefs[end].node == handler.childRefs[i].node)
+            ++end;
+        handler.nodes[handler.childRefs[i].node]->childList.reserve(end - i);
+        i = end;
+    }
+    TreeNode *corruptNode = nullptr;
+    for (const auto &ref : handler.childRefs) {
+        TreeNode *parent = handler.nodes[ref.node];
+        if (parent->scratch != 0)
+            continue;
+        if (TreeNode *child = lookup(handler.childIdPool.data() + ref.offset, int(ref.length)))
+            parent->childList.push_back(child);
+        else if (corruptNode != parent)
+            structure->childRefErrorNodes.push_back(corruptNode = parent);
+    }
+    std::string().swap(handler.childIdPool);
+    std::vector<DocumentHandler::ChildRef>().swap(handler.childRefs);
+    for (TreeNode *node : live) {
+        bool duplicates = false;
+        removeDuplicateChildren(node, &duplicates);
+        if (duplicates
+            && std::find(structure->childRefErrorNodes.begin(), structure->childRefErrorNodes.end(),
+                         node)
+                   == structure->childRefErrorNodes.end())
             structure->childRefErrorNodes.push_back(node);
     }
     for (const JsonValue &id : topNodes->elements()) {
@@ -926,9 +988,12 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
         }
         structure->mathZeroBlanks = zeroBlanks->toBool();
     }
-    result.error = checkGraph(*structure);
+    result.error = checkGraph(*structure, live);
     if (!result.error.isEmpty())
         return result;
+    for (TreeNode *node : live)
+        node->scratch = 0;
+    structure->scratch = 0;
     if (addSpots)
         structure->generateSpots(nullptr);
     structure->createFileInfoNode();
@@ -987,6 +1052,43 @@ JsonValue DocumentFile::formatRecord(const NodeFormat &format)
 
 namespace {
 
+// Sorting a million ids is dominated by fetching the strings; comparing a key
+// made of their first eight code units first leaves few full comparisons.
+std::vector<const TreeNode *> sortedById(const QHash<QString, TreeNode *> &dict)
+{
+    struct Entry
+    {
+        std::uint64_t high;
+        std::uint64_t low;
+        const TreeNode *node;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(dict.size()));
+    for (const TreeNode *node : dict) {
+        std::uint64_t key[2] = {0, 0};
+        const QChar *data = node->uId.constData();
+        const int count = std::min(node->uId.size(), 8);
+        for (int i = 0; i < count; ++i) {
+            // shifted by one so that a shorter id sorts before a longer one with a NUL
+            key[i / 4] |= std::uint64_t(sortableCodeUnit(data[i].unicode()) + 1)
+                          << (48 - 16 * (i % 4));
+        }
+        entries.push_back({key[0], key[1], node});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        return codePointLess(a.node->uId, b.node->uId);
+    });
+    std::vector<const TreeNode *> nodes;
+    nodes.reserve(entries.size());
+    for (const Entry &entry : entries)
+        nodes.push_back(entry.node);
+    return nodes;
+}
+
 void writeStructure(JsonWriter &writer,
                     const TreeStructure &structure,
                     const DocumentExtras &extras)
@@ -1009,12 +1111,7 @@ void writeStructure(JsonWriter &writer,
     writer.endArray();
 
     writer.key(QStringLiteral("nodes"));
-    std::vector<const TreeNode *> nodes;
-    nodes.reserve(std::size_t(structure.nodeDict.size()));
-    for (const TreeNode *node : structure.nodeDict)
-        nodes.push_back(node);
-    std::sort(nodes.begin(), nodes.end(),
-              [](const TreeNode *a, const TreeNode *b) { return codePointLess(a->uId, b->uId); });
+    const std::vector<const TreeNode *> nodes = sortedById(structure.nodeDict);
     const QString childrenKey = QStringLiteral("children");
     const QString dataKey = QStringLiteral("data");
     const QString formatKey = QStringLiteral("format");

@@ -14,16 +14,6 @@ namespace {
 
 constexpr int flushSize = 1 << 20;
 
-inline unsigned sortableUnit(ushort unit)
-{
-    // move surrogates above the rest of the BMP so UTF-16 compares like code points
-    if (unit >= 0xd800 && unit <= 0xdfff)
-        return unit + 0x2000u;
-    if (unit >= 0xe000)
-        return unit - 0x800u;
-    return unit;
-}
-
 } // namespace
 
 bool codePointLess(const QString &a, const QString &b)
@@ -35,7 +25,7 @@ bool codePointLess(const QString &a, const QString &b)
         const ushort ua = pa[i].unicode();
         const ushort ub = pb[i].unicode();
         if (ua != ub)
-            return sortableUnit(ua) < sortableUnit(ub);
+            return sortableCodeUnit(ua) < sortableCodeUnit(ub);
     }
     return a.size() < b.size();
 }
@@ -137,7 +127,7 @@ void JsonWriter::flushIfFull()
     if (m_buffer.size() >= flushSize) {
         if (!m_error && m_device->write(m_buffer) != m_buffer.size())
             m_error = true;
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps the reserved capacity, unlike clear()
     }
 }
 
@@ -146,7 +136,7 @@ bool JsonWriter::finish()
     if (m_device && !m_buffer.isEmpty()) {
         if (!m_error && m_device->write(m_buffer) != m_buffer.size())
             m_error = true;
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps the reserved capacity, unlike clear()
     }
     return !m_error;
 }
@@ -252,66 +242,51 @@ void JsonWriter::null()
 void JsonWriter::putEscaped(const QString &text)
 {
     static const char hex[] = "0123456789abcdef";
-    put('"');
     const QChar *data = text.constData();
     const int size = text.size();
-    int runStart = 0;
-    auto flushRun = [&](int end) {
-        // plain ASCII runs are copied in one go
-        if (end > runStart) {
-            char buf[256];
-            int n = 0;
-            for (int i = runStart; i < end; ++i) {
-                buf[n++] = char(data[i].unicode());
-                if (n == int(sizeof buf)) {
-                    put(buf, n);
-                    n = 0;
-                }
-            }
-            put(buf, n);
-        }
-    };
+    // escape straight into the buffer: six bytes per unit at most, plus quotes
+    QByteArray &out = sink();
+    const int start = out.size();
+    out.resize(start + size * 6 + 2);
+    char *p = out.data() + start;
+    *p++ = '"';
     for (int i = 0; i < size; ++i) {
         const ushort ch = data[i].unicode();
-        if (ch >= 0x20 && ch < 0x7f && ch != '"' && ch != '\\')
+        if (ch >= 0x20 && ch < 0x7f) {
+            if (ch == '"' || ch == '\\')
+                *p++ = '\\';
+            *p++ = char(ch);
             continue;
-        flushRun(i);
-        runStart = i + 1;
+        }
+        *p++ = '\\';
         switch (ch) {
-        case '"':
-            put("\\\"", 2);
-            break;
-        case '\\':
-            put("\\\\", 2);
-            break;
         case '\n':
-            put("\\n", 2);
+            *p++ = 'n';
             break;
         case '\r':
-            put("\\r", 2);
+            *p++ = 'r';
             break;
         case '\t':
-            put("\\t", 2);
+            *p++ = 't';
             break;
         case '\b':
-            put("\\b", 2);
+            *p++ = 'b';
             break;
         case '\f':
-            put("\\f", 2);
+            *p++ = 'f';
             break;
-        default: {
-            const char esc[6] = {'\\',
-                                 'u',
-                                 hex[(ch >> 12) & 0xf],
-                                 hex[(ch >> 8) & 0xf],
-                                 hex[(ch >> 4) & 0xf],
-                                 hex[ch & 0xf]};
-            put(esc, 6);
-        }
+        default:
+            *p++ = 'u';
+            *p++ = hex[(ch >> 12) & 0xf];
+            *p++ = hex[(ch >> 8) & 0xf];
+            *p++ = hex[(ch >> 4) & 0xf];
+            *p++ = hex[ch & 0xf];
         }
     }
-    flushRun(size);
-    put('"');
+    *p++ = '"';
+    out.resize(int(p - out.data()));
+    if (!m_target)
+        flushIfFull();
 }
 
 void JsonWriter::writeValue(const JsonValue &value)

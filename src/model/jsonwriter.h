@@ -45,6 +45,7 @@ private:
     void put(char ch);
     void putEscaped(const QString &text);
     void flushIfFull();
+    QByteArray &sink() { return m_target ? *m_target : m_buffer; }
 
     QIODevice *m_device = nullptr;
     QByteArray *m_target = nullptr;
@@ -57,3 +58,13 @@ private:
 
 // Orders keys by Unicode code point, which differs from UTF-16 order only beyond U+D7FF.
 bool codePointLess(const QString &a, const QString &b);
+// A UTF-16 code unit remapped so that units compare like the code points they belong to.
+inline unsigned sortableCodeUnit(unsigned short unit)
+{
+    // surrogates move above the rest of the BMP
+    if (unit >= 0xd800 && unit <= 0xdfff)
+        return unit + 0x2000u;
+    if (unit >= 0xe000)
+        return unit - 0x800u;
+    return unit;
+}

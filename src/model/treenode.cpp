@@ -354,27 +354,6 @@ QString TreeNode::newId()
     return QString::fromLatin1(buf, 32);
 }
 
-bool TreeNode::assignRefs(const std::function<TreeNode *(const QString &)> &lookup)
-{
-    if (!tmpChildRefs)
-        return true;
-    QStringList unresolved;
-    childList.reserve(childList.size() + std::size_t(tmpChildRefs->size()));
-    for (const QString &id : qAsConst(*tmpChildRefs)) {
-        TreeNode *child = lookup(id);
-        if (child)
-            childList.push_back(child);
-        else
-            unresolved.append(id);
-    }
-    if (unresolved.isEmpty()) {
-        tmpChildRefs.reset();
-        return true;
-    }
-    *tmpChildRefs = unresolved;
-    return false;
-}
-
 void TreeNode::generateSpots(TreeSpot *parentSpot)
 {
     std::vector<std::pair<TreeNode *, TreeSpot *>> stack{{this, parentSpot}};

@@ -9,6 +9,7 @@
 // structure into a document moves the scratch arena's objects into the
 // document's arena.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -118,15 +119,14 @@ public:
     NodeData data;
     std::vector<TreeNode *> childList;
     QVarLengthArray<TreeSpot *, 1> spotRefs;
-    // child ids from a file record that are not resolved yet
-    std::unique_ptr<QStringList> tmpChildRefs;
+    // working storage of whole-tree algorithms (reading, checks); meaningless between them
+    std::uint64_t scratch = 0;
 
     NodeArena *arena() const { return m_arena; }
     void setArena(NodeArena *arena) { m_arena = arena; }
 
     static QString newId();
 
-    bool assignRefs(const std::function<TreeNode *(const QString &)> &lookup);
     void generateSpots(TreeSpot *parentSpot);
     void addSpotRef(TreeNode *parentNode, bool includeChildren = true);
     void removeInvalidSpotRefs(bool includeChildren = true, bool force = false);

@@ -1,0 +1,263 @@
+// Writes a synthetic Quarrix document for benchmarks: several node types with
+// 2-5 fields, notes of a paragraph or two with non-ASCII text, depth up to 8,
+// one parent with 10,000 children and about 1% clones. The text is in the
+// program's canonical layout, so a load and save must reproduce it exactly.
+//
+// usage: gendoc NODES OUTFILE [SEED]
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Node
+{
+    int type = 0;
+    int depth = 0;
+    std::string id;
+    std::vector<std::uint32_t> children;
+    std::vector<std::pair<const char *, std::string>> data; // sorted by key
+};
+
+const char *const words[] = {
+    "the",
+    "outline",
+    "node",
+    "caf\\u00e9",
+    "na\\u00efve",
+    "Gr\\u00fc\\u00dfe",
+    "\\u65e5\\u672c\\u8a9e",
+    "tree",
+    "field",
+    "summary",
+    "quarterly",
+    "budget",
+    "\\u03a9mega",
+    "r\\u00e9sum\\u00e9",
+    "meeting",
+    "draft",
+    "review",
+    "and",
+    "of",
+    "with",
+    "\\u00e5ngstr\\u00f6m",
+    "plan",
+    "notes",
+    "\\u0436\\u0443\\u0440\\u043d\\u0430\\u043b",
+    "item",
+    "for",
+    "project",
+    "deadline",
+    "\\ud83d\\ude00",
+    "data",
+    "value",
+    "list",
+    "the",
+    "a",
+    "to",
+};
+constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
+
+struct Type
+{
+    const char *name;
+    const char *record;
+};
+
+// type records in canonical form, sorted by name
+const Type types[] = {
+    {"BOOK",
+     "{\n\"fields\": [\n{\n\"fieldname\": \"Title\",\n\"fieldtype\": "
+     "\"Text\"\n},\n{\n\"fieldname\": "
+     "\"Author\",\n\"fieldtype\": \"Text\"\n},\n{\n\"fieldname\": \"Rating\",\n\"fieldtype\": "
+     "\"Number\",\n\"format\": \"#.#\"\n},\n{\n\"fieldname\": \"Notes\",\n\"fieldtype\": "
+     "\"Text\",\n"
+     "\"lines\": 4\n}\n],\n\"formatname\": \"BOOK\",\n\"icon\": \"book\",\n\"outputlines\": [\n"
+     "\"{*Title*} by {*Author*}\",\n\"{*Notes*}\"\n],\n\"titleline\": \"{*Title*}\"\n}"},
+    {"CONTACT",
+     "{\n\"fields\": [\n{\n\"fieldname\": \"Name\",\n\"fieldtype\": "
+     "\"Text\"\n},\n{\n\"fieldname\": "
+     "\"Email\",\n\"fieldtype\": \"Text\"\n},\n{\n\"fieldname\": \"Phone\",\n\"fieldtype\": "
+     "\"Text\"\n},\n{\n\"fieldname\": \"Notes\",\n\"fieldtype\": \"Text\",\n\"lines\": 4\n}\n],\n"
+     "\"formatname\": \"CONTACT\",\n\"outputlines\": [\n\"{*Name*}\",\n\"{*Email*} {*Phone*}\",\n"
+     "\"{*Notes*}\"\n],\n\"titleline\": \"{*Name*}\"\n}"},
+    {"FOLDER",
+     "{\n\"fields\": [\n{\n\"fieldname\": \"Name\",\n\"fieldtype\": "
+     "\"Text\"\n},\n{\n\"fieldname\": "
+     "\"Notes\",\n\"fieldtype\": \"Text\",\n\"lines\": 4\n}\n],\n\"formatname\": \"FOLDER\",\n"
+     "\"icon\": \"folder\",\n\"outputlines\": [\n\"{*Name*}\",\n\"{*Notes*}\"\n],\n\"titleline\": "
+     "\"{*Name*}\"\n}"},
+    {"TASK",
+     "{\n\"childtype\": \"TASK\",\n\"fields\": [\n{\n\"fieldname\": \"Name\",\n\"fieldtype\": "
+     "\"Text\"\n},\n"
+     "{\n\"fieldname\": \"Status\",\n\"fieldtype\": \"Choice\",\n\"format\": \"open/doing/done\",\n"
+     "\"init\": \"open\"\n},\n{\n\"fieldname\": \"Due\",\n\"fieldtype\": \"Date\",\n\"format\": "
+     "\"%B %-d, %Y\"\n},\n{\n\"fieldname\": \"Priority\",\n\"fieldtype\": \"Number\",\n\"format\": "
+     "\"#\"\n},\n{\n\"fieldname\": \"Notes\",\n\"fieldtype\": \"Text\",\n\"lines\": 4\n}\n],\n"
+     "\"formatname\": \"TASK\",\n\"outputlines\": [\n\"{*Name*} "
+     "({*Status*})\",\n\"{*Notes*}\"\n],\n"
+     "\"titleline\": \"{*Name*}\"\n}"},
+};
+enum { Book, Contact, Folder, Task };
+
+std::mt19937_64 rng;
+
+int randInt(int lo, int hi)
+{
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+std::string sentence(int minWords, int maxWords)
+{
+    std::string text;
+    const int n = randInt(minWords, maxWords);
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            text += ' ';
+        text += words[randInt(0, wordCount - 1)];
+    }
+    return text;
+}
+
+std::string notes()
+{
+    std::string text = sentence(13, 21) + ".";
+    if (randInt(0, 2) == 0)
+        text += "\\n\\n" + sentence(6, 14) + ".";
+    return text;
+}
+
+void fillData(Node &node, std::uint32_t index)
+{
+    const std::string title = sentence(2, 4) + " " + std::to_string(index);
+    switch (node.type) {
+    case Book:
+        node.data = {{"Author", sentence(2, 2)},
+                     {"Notes", notes()},
+                     {"Rating", std::to_string(randInt(1, 5))},
+                     {"Title", title}};
+        break;
+    case Contact:
+        node.data = {{"Email", "person" + std::to_string(index) + "@example.org"},
+                     {"Name", title},
+                     {"Notes", notes()},
+                     {"Phone", "+49 30 " + std::to_string(1000000 + index)}};
+        break;
+    case Folder:
+        node.data = {{"Name", title}, {"Notes", notes()}};
+        break;
+    default:
+        node.data = {{"Due", "2027-0" + std::to_string(randInt(1, 9)) + "-1"
+                                 + std::to_string(randInt(0, 9))},
+                     {"Name", title},
+                     {"Notes", notes()},
+                     {"Priority", std::to_string(randInt(1, 5))},
+                     {"Status", randInt(0, 1) ? "open" : "done"}};
+    }
+}
+
+std::string randomId()
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string id(32, '0');
+    for (char &c : id)
+        c = hex[rng() & 15];
+    id[12] = '1';
+    return id;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: gendoc NODES OUTFILE [SEED]\n");
+        return 2;
+    }
+    const long count = std::max(20000L, std::atol(argv[1]));
+    rng.seed(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20261215);
+
+    std::vector<Node> nodes(static_cast<std::size_t>(count));
+    for (auto &node : nodes)
+        node.id = randomId();
+    // node 0 is the top node; node 1 the parent of 10,000 tasks
+    nodes[0].type = Folder;
+    nodes[1].type = Folder;
+    nodes[1].depth = 1;
+    nodes[0].children.push_back(1);
+    std::vector<std::uint32_t> parents{0};
+    std::uint32_t next = 2;
+    for (int i = 0; i < 10000; ++i, ++next) {
+        nodes[next].type = Task;
+        nodes[next].depth = 2;
+        nodes[1].children.push_back(next);
+    }
+    for (; next < std::uint32_t(count); ++next) {
+        // recent folders are likelier parents, which gives bushy branches up to depth 8
+        const std::size_t pick = parents.size() > 64 && randInt(0, 3)
+                                     ? parents.size() - 1 - std::size_t(randInt(0, 63))
+                                     : std::size_t(randInt(0, int(parents.size()) - 1));
+        const std::uint32_t parent = parents[pick];
+        Node &node = nodes[next];
+        node.depth = nodes[parent].depth + 1;
+        nodes[parent].children.push_back(next);
+        const int roll = randInt(0, 9);
+        node.type = roll < 3 && node.depth < 8 ? Folder
+                    : roll < 6                 ? Task
+                    : roll < 8                 ? Contact
+                                               : Book;
+        if (node.type == Folder)
+            parents.push_back(next);
+    }
+    // about 1% clones: a leaf appears under a second folder as well
+    const long clones = count / 100;
+    for (long i = 0; i < clones; ++i) {
+        const std::uint32_t leaf = std::uint32_t(randInt(10002, int(count) - 1));
+        const std::uint32_t folder = parents[std::size_t(randInt(1, int(parents.size()) - 1))];
+        if (!nodes[leaf].children.empty() || folder == leaf)
+            continue;
+        auto &list = nodes[folder].children;
+        if (std::find(list.begin(), list.end(), leaf) == list.end())
+            list.push_back(leaf);
+    }
+    for (std::uint32_t i = 0; i < std::uint32_t(count); ++i)
+        fillData(nodes[i], i);
+
+    std::vector<std::uint32_t> order(static_cast<std::size_t>(count));
+    for (std::uint32_t i = 0; i < std::uint32_t(count); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return nodes[a].id < nodes[b].id; });
+
+    FILE *out = std::fopen(argv[2], "wb");
+    if (!out) {
+        std::perror(argv[2]);
+        return 1;
+    }
+    std::fputs("{\n\"formats\": [\n", out);
+    for (std::size_t i = 0; i < sizeof(types) / sizeof(types[0]); ++i)
+        std::fprintf(out, "%s%s\n", types[i].record,
+                     i + 1 < sizeof(types) / sizeof(types[0]) ? "," : "");
+    std::fputs("],\n\"nodes\": [\n", out);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const Node &node = nodes[order[k]];
+        std::fputs("{\n\"children\": [", out);
+        for (std::size_t c = 0; c < node.children.size(); ++c)
+            std::fprintf(out, "%s\n\"%s\"", c ? "," : "", nodes[node.children[c]].id.c_str());
+        std::fputs(node.children.empty() ? "],\n\"data\": {" : "\n],\n\"data\": {", out);
+        for (std::size_t d = 0; d < node.data.size(); ++d)
+            std::fprintf(out, "%s\n\"%s\": \"%s\"", d ? "," : "", node.data[d].first,
+                         node.data[d].second.c_str());
+        std::fprintf(out, "%s,\n\"format\": \"%s\",\n\"uid\": \"%s\"\n}%s\n",
+                     node.data.empty() ? "}" : "\n}", types[node.type].name, node.id.c_str(),
+                     k + 1 < order.size() ? "," : "");
+    }
+    std::fprintf(
+        out, "],\n\"properties\": {\n\"qxversion\": \"3.1.3\",\n\"topnodes\": [\n\"%s\"\n]\n}\n}",
+        nodes[0].id.c_str());
+    return std::fclose(out) == 0 ? 0 : 1;
+}
