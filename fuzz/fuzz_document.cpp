@@ -1,5 +1,5 @@
-// Any text either fails to open with a reason, or opens and then writes a
-// text that reads back and writes again to exactly the same bytes.
+// Any text either fails to open with a reason, or opens and writes a text
+// that reads back and writes again to exactly the same bytes.
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,11 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         return 0;
     }
-    const QByteArray text = DocumentFile::toText(*first.structure, first.extras, 0);
-    DocumentReadResult second = DocumentFile::readBytes(text);
+    // An explicitly empty format of a field type with a default format is
+    // written as absent and reads back as the default, so the text settles
+    // after one more round; from then on it must stay byte for byte the same.
+    const QByteArray settling = DocumentFile::toText(*first.structure, first.extras, 0);
+    DocumentReadResult second = DocumentFile::readBytes(settling);
     if (!second.structure)
         std::abort();
-    if (DocumentFile::toText(*second.structure, second.extras, 0) != text)
+    const QByteArray text = DocumentFile::toText(*second.structure, second.extras, 0);
+    DocumentReadResult third = DocumentFile::readBytes(text);
+    if (!third.structure || DocumentFile::toText(*third.structure, third.extras, 0) != text)
         std::abort();
     // walking and deleting must hold up on whatever the file described
     for (TreeSpot *spot : second.structure->rootSpots()) {

@@ -153,6 +153,26 @@ private slots:
         QCOMPARE(DocumentFile::toText(*result.structure, result.extras, 0), defaultDocumentText());
     }
 
+    void emptyFormatBecomesDefault()
+    {
+        // an empty format is not written, and an absent one reads as the type's default
+        QByteArray text = makeDocument({"a:A"}, {"a"});
+        text.replace("\"fieldtype\": \"Text\"", "\"fieldtype\": \"Date\", \"format\": \"\"");
+        DocumentReadResult first = DocumentFile::readBytes(text);
+        QVERIFY2(first.structure, qPrintable(first.error));
+        NodeFormat *format = first.structure->treeFormats->formatByName(QStringLiteral("DEFAULT"));
+        QCOMPARE(format->fieldByName(QStringLiteral("Name"))->format, QString());
+        const QByteArray written = DocumentFile::toText(*first.structure, first.extras, 0);
+        QVERIFY(!written.contains("\"format\": \"\""));
+        DocumentReadResult second = DocumentFile::readBytes(written);
+        format = second.structure->treeFormats->formatByName(QStringLiteral("DEFAULT"));
+        QCOMPARE(format->fieldByName(QStringLiteral("Name"))->format, QStringLiteral("%B %-d, %Y"));
+        const QByteArray settled = DocumentFile::toText(*second.structure, second.extras, 0);
+        QCOMPARE(
+            DocumentFile::toText(*DocumentFile::readBytes(settled).structure, DocumentExtras(), 0),
+            settled);
+    }
+
     void missingRecordKeys()
     {
         // no uid: a fresh id; no data or children: empty
