@@ -97,8 +97,13 @@ QString NodeFormat::formatLine(const QString &line, const TreeNode &node, bool p
         if (text.isEmpty())
             continue;
         anyValue = true;
-        result += (plainText ? field->prefix : escapeHtml(field->prefix)) + text
-                  + (plainText ? field->suffix : escapeHtml(field->suffix));
+        // prefixes are HTML in HTML types and plain text elsewhere
+        const auto affix = [this, plainText](const QString &value) {
+            if (plainText)
+                return formatHtml ? unescapeHtml(removeMarkup(value)) : value;
+            return formatHtml ? value : escapeHtml(value);
+        };
+        result += affix(field->prefix) + text + affix(field->suffix);
     }
     // a line whose fields are all empty disappears, as in the output templates
     if (anyField && !anyValue)
