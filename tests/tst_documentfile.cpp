@@ -112,7 +112,8 @@ private slots:
         QVERIFY(z && z->spotRefs.isEmpty());
         QCOMPARE(doc.nodeDict.value(QStringLiteral("d"))->spotRefs.size(), 2);
         // an HTML type's prefix markup does not show in the plain title
-        QCOMPARE(doc.nodeDict.value(QStringLiteral("b"))->title(), QString::fromUtf8("Book \xe4\xb8\xad\xe6\x96\x87"));
+        QCOMPARE(doc.nodeDict.value(QStringLiteral("b"))->title(),
+                 QString::fromUtf8("Book \xe4\xb8\xad\xe6\x96\x87"));
         QCOMPARE(doc.childList.front()->title(),
                  QStringLiteral("Root \"quoted\" \\ back\nline\ttab \x01 \x7f \u00e9"));
     }
