@@ -9,7 +9,7 @@ cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelW
     -DQUARRIX_FUZZ=ON -DSANITIZE=ON -DQUARRIX_TESTS=OFF -DQUARRIX_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_document fuzz_instancemessage
 mkdir -p "$build/corpus/document" "$build/corpus/instancemessage"
-cp "$src"/../shared/testdata/json-test-suite/test_parsing/*.json "$build/corpus/document/" 2>/dev/null || true
+cp "$src"/tests/data/json-test-suite/test_parsing/*.json "$build/corpus/document/"
 cp "$src"/tests/data/*.qrrx "$build/corpus/document/"
 printf "['/tmp/a.qrrx', \"it's\"]" > "$build/corpus/instancemessage/seed"
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
