@@ -244,6 +244,38 @@ private slots:
         QCOMPARE(doc->descendantGen().size(), std::size_t(2));
     }
 
+    void nodeDictionary()
+    {
+        // many inserts and removals, so that probe runs wrap and shift
+        NodeArena arena;
+        NodeDict dict;
+        std::vector<TreeNode *> nodes;
+        for (int i = 0; i < 5000; ++i)
+            nodes.push_back(arena.createNode(nullptr, QString::number(i * 7919)));
+        for (TreeNode *node : nodes)
+            QCOMPARE(dict.insert(node), nullptr);
+        QCOMPARE(dict.size(), 5000);
+        TreeNode *twin = arena.createNode(nullptr, nodes[42]->uId);
+        QCOMPARE(dict.insert(twin), nodes[42]);
+        QCOMPARE(dict.value(nodes[42]->uId), twin);
+        QCOMPARE(dict.insert(nodes[42]), twin);
+        for (std::size_t i = 0; i < nodes.size(); i += 3)
+            QCOMPARE(dict.remove(nodes[i]->uId), nodes[i]);
+        QCOMPARE(dict.remove(QStringLiteral("absent")), nullptr);
+        int seen = 0;
+        for (TreeNode *node : dict) {
+            QVERIFY(node);
+            ++seen;
+        }
+        QCOMPARE(seen, dict.size());
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            QCOMPARE(dict.value(nodes[i]->uId), i % 3 == 0 ? nullptr : nodes[i]);
+        NodeDict moved = std::move(dict);
+        QCOMPARE(dict.size(), 0);
+        QCOMPARE(dict.value(nodes[1]->uId), nullptr);
+        QCOMPARE(moved.value(nodes[1]->uId), nodes[1]);
+    }
+
     void newIdsAreVersionOne()
     {
         QSet<QString> ids;

@@ -1,6 +1,7 @@
 #include "model/documentfile.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -103,7 +104,7 @@ public:
     bool hasProperties = false;
     std::vector<JsonValue> formatRecords;
     JsonValue properties = JsonValue::object();
-    QHash<QString, TreeNode *> nodeDict;
+    NodeDict nodeDict;
     std::map<QString, std::unique_ptr<NodeFormat>> placeholders;
     // every node record in file order; scratch is 1 for a record whose id a later one took
     std::vector<TreeNode *> nodes;
@@ -477,10 +478,8 @@ bool DocumentHandler::finishNode()
         return fail("a node record has no \"format\"");
     if (m_node->uId.isEmpty())
         m_node->uId = TreeNode::newId();
-    TreeNode *&slot = nodeDict[m_node->uId];
-    if (slot)
-        slot->scratch = 1; // a later record with the same id wins
-    slot = m_node;
+    if (TreeNode *earlier = nodeDict.insert(m_node))
+        earlier->scratch = 1; // a later record with the same id wins
     m_node = nullptr;
     m_ctx = Ctx::Nodes;
     return true;
@@ -844,7 +843,7 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
     // a node record takes a few hundred bytes; growing the dictionary step by
     // step would rehash a million entries several times
     if (!device.isSequential() && device.size() > 0)
-        handler.nodeDict.reserve(int(std::min<qint64>(device.size() / 256, 1 << 26)));
+        handler.nodeDict.reserve(std::size_t(std::min<qint64>(device.size() / 400, 1 << 26)));
     DeviceStream stream(device);
     rapidjson::Reader reader;
     constexpr unsigned flags = rapidjson::kParseIterativeFlag
@@ -929,18 +928,7 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
         }
         node->formatRef = format;
     }
-    const QHash<QString, TreeNode *> &dict = structure->nodeDict;
-    QVarLengthArray<QChar, 64> idBuffer;
-    const auto lookup = [&](const char *bytes, int length) -> TreeNode * {
-        // ASCII ids are looked up through a borrowed buffer, without allocating
-        idBuffer.resize(length);
-        for (int i = 0; i < length; ++i) {
-            if (uchar(bytes[i]) >= 0x80)
-                return dict.value(QString::fromUtf8(bytes, length));
-            idBuffer[i] = QLatin1Char(bytes[i]);
-        }
-        return dict.value(QString::fromRawData(idBuffer.constData(), length));
-    };
+    const NodeDict &dict = structure->nodeDict;
     for (std::size_t i = 0; i < handler.childRefs.size();) {
         // a record's ids are contiguous: size its child list once
         std::size_t end = i;
@@ -950,15 +938,58 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
         handler.nodes[handler.childRefs[i].node]->childList.reserve(end - i);
         i = end;
     }
+    // Child ids are resolved in batches whose memory accesses overlap: first
+    // every slot, then every candidate node, then its id text, then the real
+    // lookups find everything in the cache.
+    constexpr std::size_t batchSize = 16;
+    struct Pending
+    {
+        QVarLengthArray<QChar, 40> id;
+        std::uint64_t hash = 0;
+        TreeNode *child = nullptr;
+    };
+    std::array<Pending, batchSize> batch;
     TreeNode *corruptNode = nullptr;
-    for (const auto &ref : handler.childRefs) {
-        TreeNode *parent = handler.nodes[ref.node];
-        if (parent->scratch != 0)
-            continue;
-        if (TreeNode *child = lookup(handler.childIdPool.data() + ref.offset, int(ref.length)))
-            parent->childList.push_back(child);
-        else if (corruptNode != parent)
-            structure->childRefErrorNodes.push_back(corruptNode = parent);
+    const std::vector<DocumentHandler::ChildRef> &refs = handler.childRefs;
+    for (std::size_t start = 0; start < refs.size(); start += batchSize) {
+        const std::size_t count = std::min(batchSize, refs.size() - start);
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto &ref = refs[start + k];
+            const char *bytes = handler.childIdPool.data() + ref.offset;
+            Pending &item = batch[k];
+            bool ascii = true;
+            item.id.resize(int(ref.length));
+            for (std::uint32_t c = 0; c < ref.length; ++c) {
+                ascii &= uchar(bytes[c]) < 0x80;
+                item.id[int(c)] = QLatin1Char(bytes[c]);
+            }
+            if (!ascii) {
+                const QString text = QString::fromUtf8(bytes, int(ref.length));
+                item.id.resize(text.size());
+                std::copy(text.constBegin(), text.constEnd(), item.id.begin());
+            }
+            item.hash = NodeDict::hashId(item.id.constData(), item.id.size());
+            dict.prefetchSlot(item.hash);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            batch[k].child = dict.candidate(batch[k].hash);
+            if (batch[k].child)
+                __builtin_prefetch(batch[k].child);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            if (batch[k].child)
+                __builtin_prefetch(batch[k].child->uId.constData());
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto &ref = refs[start + k];
+            TreeNode *parent = handler.nodes[ref.node];
+            if (parent->scratch != 0)
+                continue;
+            if (TreeNode *child = dict.value(batch[k].id.constData(), batch[k].id.size()))
+                parent->childList.push_back(child);
+            else if (corruptNode != parent)
+                structure->childRefErrorNodes.push_back(corruptNode = parent);
+        }
     }
     std::string().swap(handler.childIdPool);
     std::vector<DocumentHandler::ChildRef>().swap(handler.childRefs);
@@ -1052,9 +1083,15 @@ JsonValue DocumentFile::formatRecord(const NodeFormat &format)
 
 namespace {
 
+// The header of a string's text, found without reading it.
+inline const void *stringData(const QString &text)
+{
+    return const_cast<QString &>(text).data_ptr();
+}
+
 // Sorting a million ids is dominated by fetching the strings; comparing a key
 // made of their first eight code units first leaves few full comparisons.
-std::vector<const TreeNode *> sortedById(const QHash<QString, TreeNode *> &dict)
+std::vector<const TreeNode *> sortedById(const NodeDict &dict)
 {
     struct Entry
     {
@@ -1118,7 +1155,28 @@ void writeStructure(JsonWriter &writer,
     const QString uidKey = QStringLiteral("uid");
     std::vector<const NodeData::Entry *> entries;
     writer.beginArray();
-    for (const TreeNode *node : nodes) {
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+        const TreeNode *node = nodes[index];
+        // the nodes come in id order, scattered in memory: fetch ahead in
+        // stages, each stage using what the one before brought in
+        if (index + 8 < nodes.size())
+            __builtin_prefetch(nodes[index + 8]);
+        if (index + 4 < nodes.size()) {
+            const TreeNode *ahead = nodes[index + 4];
+            __builtin_prefetch(stringData(ahead->uId));
+            __builtin_prefetch(ahead->data.entries().data());
+            for (const TreeNode *child : ahead->childList)
+                __builtin_prefetch(child);
+        }
+        if (index + 2 < nodes.size()) {
+            const TreeNode *ahead = nodes[index + 2];
+            for (const NodeData::Entry &entry : ahead->data.entries()) {
+                __builtin_prefetch(stringData(entry.second));
+                __builtin_prefetch(static_cast<const char *>(stringData(entry.second)) + 64);
+            }
+            for (const TreeNode *child : ahead->childList)
+                __builtin_prefetch(stringData(child->uId));
+        }
         writer.beginObject();
         writer.key(childrenKey);
         writer.beginArray();
@@ -1129,8 +1187,11 @@ void writeStructure(JsonWriter &writer,
         entries.clear();
         for (const NodeData::Entry &entry : node->data.entries())
             entries.push_back(&entry);
-        std::sort(entries.begin(), entries.end(),
-                  [](const auto *a, const auto *b) { return codePointLess(a->first, b->first); });
+        const auto keyLess
+            = [](const auto *a, const auto *b) { return codePointLess(a->first, b->first); };
+        // data read from a file is in key order already
+        if (!std::is_sorted(entries.begin(), entries.end(), keyLess))
+            std::sort(entries.begin(), entries.end(), keyLess);
         writer.beginObject();
         for (const NodeData::Entry *entry : entries) {
             writer.key(entry->first);

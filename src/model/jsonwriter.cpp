@@ -239,6 +239,24 @@ void JsonWriter::null()
     put("null", 4);
 }
 
+namespace {
+
+// the ASCII characters that JSON text written by this program escapes
+struct EscapeTable
+{
+    bool table[128];
+    constexpr EscapeTable()
+        : table()
+    {
+        for (int i = 0; i < 128; ++i)
+            table[i] = i < 0x20 || i == 0x7f || i == '"' || i == '\\';
+    }
+    constexpr bool operator[](int i) const { return table[i]; }
+};
+constexpr EscapeTable needsEscape;
+
+} // namespace
+
 void JsonWriter::putEscaped(const QString &text)
 {
     static const char hex[] = "0123456789abcdef";
@@ -250,11 +268,32 @@ void JsonWriter::putEscaped(const QString &text)
     out.resize(start + size * 6 + 2);
     char *p = out.data() + start;
     *p++ = '"';
+    // Most text needs no escape: find that out and narrow it in two branch-free
+    // loops that the compiler vectorizes.
+    bool plain = true;
+    const ushort *units = reinterpret_cast<const ushort *>(data);
+    for (int i = 0; i < size; ++i) {
+        const ushort ch = units[i];
+        plain &= (ch >= 0x20) & (ch < 0x7f) & (ch != '"') & (ch != '\\');
+    }
+    if (plain) {
+        for (int i = 0; i < size; ++i)
+            p[i] = char(units[i]);
+        p += size;
+        *p++ = '"';
+        out.resize(int(p - out.data()));
+        if (!m_target)
+            flushIfFull();
+        return;
+    }
     for (int i = 0; i < size; ++i) {
         const ushort ch = data[i].unicode();
-        if (ch >= 0x20 && ch < 0x7f) {
-            if (ch == '"' || ch == '\\')
-                *p++ = '\\';
+        if (ch < 0x80 && !needsEscape[ch]) {
+            *p++ = char(ch);
+            continue;
+        }
+        if (ch == '"' || ch == '\\') {
+            *p++ = '\\';
             *p++ = char(ch);
             continue;
         }

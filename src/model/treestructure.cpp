@@ -44,7 +44,7 @@ std::unique_ptr<TreeStructure> TreeStructure::fromTopNodes(const std::vector<Tre
     structure->childList = topNodes;
     for (TreeNode *top : topNodes) {
         for (TreeNode *node : top->descendantGen()) {
-            structure->nodeDict.insert(node->uId, node);
+            structure->nodeDict.insert(node);
             NodeFormat *format = node->formatRef;
             if (format && !structure->treeFormats->contains(format->name)) {
                 // the scratch collection needs its own copy of the type record
@@ -88,7 +88,7 @@ std::vector<TreeNode *> TreeStructure::descendantGen()
 
 void TreeStructure::purgeOldFieldData()
 {
-    for (TreeNode *node : qAsConst(nodeDict)) {
+    for (TreeNode *node : nodeDict) {
         const NodeFormat *format = node->formatRef;
         auto &entries = node->data.entries();
         entries.erase(std::remove_if(entries.begin(), entries.end(),
@@ -101,21 +101,20 @@ void TreeStructure::purgeOldFieldData()
 
 void TreeStructure::addNodeDictRef(TreeNode *node)
 {
-    nodeDict.insert(node->uId, node);
+    nodeDict.insert(node);
 }
 
 void TreeStructure::removeNodeDictRef(TreeNode *node)
 {
-    const auto it = nodeDict.find(node->uId);
-    if (it != nodeDict.end() && it.value() == node)
-        nodeDict.erase(it);
+    if (nodeDict.value(node->uId) == node)
+        nodeDict.remove(node->uId);
 }
 
 void TreeStructure::rebuildNodeDict()
 {
     nodeDict.clear();
     for (TreeNode *node : descendantGen())
-        nodeDict.insert(node->uId, node);
+        nodeDict.insert(node);
 }
 
 void TreeStructure::deleteNodeSpot(TreeSpot *spot)
@@ -165,27 +164,24 @@ TreeSpot *TreeStructure::spotById(const QString &spotId) const
 
 bool TreeStructure::usesType(const QString &typeName) const
 {
-    for (const TreeNode *node : qAsConst(nodeDict)) {
+    for (const TreeNode *node : nodeDict) {
         if (node->formatRef && node->formatRef->name == typeName)
             return true;
     }
     return false;
 }
 
-void TreeStructure::replaceDuplicateIds(const QHash<QString, TreeNode *> &otherDict)
+void TreeStructure::replaceDuplicateIds(const NodeDict &otherDict)
 {
     std::vector<TreeNode *> renamed;
-    for (auto it = nodeDict.begin(); it != nodeDict.end();) {
-        if (otherDict.contains(it.key())) {
-            renamed.push_back(it.value());
-            it = nodeDict.erase(it);
-        } else {
-            ++it;
-        }
+    for (TreeNode *node : nodeDict) {
+        if (otherDict.contains(node->uId))
+            renamed.push_back(node);
     }
     for (TreeNode *node : renamed) {
+        nodeDict.remove(node->uId);
         node->uId = TreeNode::newId();
-        nodeDict.insert(node->uId, node);
+        nodeDict.insert(node);
     }
 }
 
@@ -199,12 +195,12 @@ void TreeStructure::addNodesFromStruct(TreeStructure &other, TreeNode *parent, i
     // existing types win; the other structure's own copies stay with it
     for (const QString &name : qAsConst(newNames))
         treeFormats->addFormat(other.treeFormats->takeFormat(name));
-    for (TreeNode *node : qAsConst(other.nodeDict)) {
+    for (TreeNode *node : other.nodeDict) {
         if (nodeDict.contains(node->uId))
             continue;
         if (node->formatRef)
             node->formatRef = treeFormats->formatByName(node->formatRef->name);
-        nodeDict.insert(node->uId, node);
+        nodeDict.insert(node);
     }
     if (m_arena != other.m_arena)
         m_arena->absorb(*other.m_arena);

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QString>
 
 #include "formats/treeformats.h"
+#include "model/nodedict.h"
 #include "model/treenode.h"
 
 // The whole document: a node whose children are the top-level nodes, plus the
@@ -26,7 +26,7 @@ public:
     static std::unique_ptr<TreeStructure> fromTopNodes(const std::vector<TreeNode *> &topNodes,
                                                        bool addSpots = true);
 
-    QHash<QString, TreeNode *> nodeDict;
+    NodeDict nodeDict;
     std::unique_ptr<TreeFormats> treeFormats;
     TreeNode *fileInfoNode = nullptr;
     bool mathZeroBlanks = true;
@@ -44,7 +44,7 @@ public:
     std::vector<TreeSpot *> rootSpots() const;
     TreeSpot *spotById(const QString &spotId) const;
     bool usesType(const QString &typeName) const;
-    void replaceDuplicateIds(const QHash<QString, TreeNode *> &otherDict);
+    void replaceDuplicateIds(const NodeDict &otherDict);
     void addNodesFromStruct(TreeStructure &other, TreeNode *parent, int position = -1);
     void createFileInfoNode();
 
