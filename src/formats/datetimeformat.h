@@ -47,9 +47,9 @@ bool operator!=(const PreciseDateTime &a, const PreciseDateTime &b);
 // so that a document shows and accepts the same text on every platform.
 namespace DateTimeFormat {
 
-inline constexpr QLatin1String storedDateFormat{"%Y-%m-%d"};
-inline constexpr QLatin1String storedTimeFormat{"%H:%M:%S.%f"};
-inline constexpr QLatin1String storedDateTimeFormat{"%Y-%m-%d %H:%M:%S.%f"};
+inline constexpr QLatin1String storedDateFormat{"%Y-%m-%d", 8};
+inline constexpr QLatin1String storedTimeFormat{"%H:%M:%S.%f", 11};
+inline constexpr QLatin1String storedDateTimeFormat{"%Y-%m-%d %H:%M:%S.%f", 20};
 
 // Invalid values are written as empty text. A date alone formats with a midnight time and a
 // time alone with the date 1900-01-01, as strftime does.
