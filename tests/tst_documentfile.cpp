@@ -91,16 +91,16 @@ private slots:
         NodeFormat *book = doc.treeFormats->formatByName(QStringLiteral("BOOK"));
         QVERIFY(book);
         QCOMPARE(book->fieldNames(), QStringList({"Title", "Rating", "Double", "When", "Odd"}));
-        QCOMPARE(book->fieldByName(QStringLiteral("Rating"))->format, QStringLiteral("#.#"));
+        QCOMPARE(book->fieldByName(QStringLiteral("Rating"))->format(), QStringLiteral("#.#"));
         // evalhtml is read only where it is a setting
-        QCOMPARE(book->fieldByName(QStringLiteral("Double"))->format, QStringLiteral("0.00"));
+        QCOMPARE(book->fieldByName(QStringLiteral("Double"))->format(), QStringLiteral("0.00"));
         QVERIFY(book->fieldByName(QStringLiteral("Double"))->evalHtml);
-        QCOMPARE(book->fieldByName(QStringLiteral("When"))->format, QStringLiteral("%B %-d"));
-        QCOMPARE(book->fieldByName(QStringLiteral("Title"))->format, QString());
+        QCOMPARE(book->fieldByName(QStringLiteral("When"))->format(), QStringLiteral("%B %-d"));
+        QCOMPARE(book->fieldByName(QStringLiteral("Title"))->format(), QString());
         QVERIFY(!book->spaceBetween);
-        QCOMPARE(book->savedConditions.at(QStringLiteral("open")),
+        QCOMPARE(book->savedConditionText.at(QStringLiteral("open")),
                  QStringLiteral("Status == \"open\""));
-        QCOMPARE(doc.treeFormats->savedConditions.at(QStringLiteral("big")),
+        QCOMPARE(doc.treeFormats->savedConditionText.at(QStringLiteral("big")),
                  QStringLiteral("Rating > \"4\""));
         QCOMPARE(
             doc.treeFormats->fileInfoFormat()->fieldByName(QStringLiteral("File_Name"))->prefix,
@@ -164,12 +164,13 @@ private slots:
         DocumentReadResult first = DocumentFile::readBytes(text);
         QVERIFY2(first.structure, qPrintable(first.error));
         NodeFormat *format = first.structure->treeFormats->formatByName(QStringLiteral("DEFAULT"));
-        QCOMPARE(format->fieldByName(QStringLiteral("Name"))->format, QString());
+        QCOMPARE(format->fieldByName(QStringLiteral("Name"))->format(), QString());
         const QByteArray written = DocumentFile::toText(*first.structure, first.extras, 0);
         QVERIFY(!written.contains("\"format\": \"\""));
         DocumentReadResult second = DocumentFile::readBytes(written);
         format = second.structure->treeFormats->formatByName(QStringLiteral("DEFAULT"));
-        QCOMPARE(format->fieldByName(QStringLiteral("Name"))->format, QStringLiteral("%B %-d, %Y"));
+        QCOMPARE(format->fieldByName(QStringLiteral("Name"))->format(),
+                 QStringLiteral("%B %-d, %Y"));
         const QByteArray settled = DocumentFile::toText(*second.structure, second.extras, 0);
         QCOMPARE(
             DocumentFile::toText(*DocumentFile::readBytes(settled).structure, DocumentExtras(), 0),

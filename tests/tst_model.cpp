@@ -218,7 +218,7 @@ private slots:
         auto format = std::make_unique<NodeFormat>(QStringLiteral("TASK"));
         format->addField(QStringLiteral("Task"));
         format->addField(QStringLiteral("Status"))->initDefault = QStringLiteral("open");
-        format->titleLine = QStringLiteral("{*Task*}");
+        format->changeTitleLine(QStringLiteral("{*Task*}"));
         NodeFormat *task = doc->treeFormats->addFormat(std::move(format));
         node->changeDataType(task);
         QCOMPARE(node->data.value(QStringLiteral("Status")), QStringLiteral("open"));

@@ -91,28 +91,72 @@ bool isHeadless(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        if (arg == "--save-as" || arg.startsWith("--save-as=") || arg == "--help" || arg == "-h"
-            || arg == "--version" || arg == "-v")
+        if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "-v")
             return true;
+        for (const char *option : {"--save-as", "--export", "--output"}) {
+            if (arg == option || arg.startsWith(QByteArray(option) + '='))
+                return true;
+        }
     }
     return false;
 }
 
-void setupParser(QCommandLineParser &parser,
-                 QCommandLineOption &langOption,
-                 QCommandLineOption &saveAsOption)
+// The options both start paths know, so that --help reads the same everywhere.
+struct CommandLine
 {
-    parser.setApplicationDescription(
-        MainText::tr("Quarrix, an outliner and personal database.\n\n"
-                     "Batch conversion: quarrix --save-as OUT [FILE] writes FILE (or a new\n"
-                     "document) to OUT without opening a window; exit status 1 on failure."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOption(langOption);
-    parser.addOption(saveAsOption);
-    parser.addPositionalArgument(QStringLiteral("filename"),
-                                 MainText::tr("input filename(s) to load"),
-                                 QStringLiteral("[filename...]"));
+    QCommandLineOption lang{QStringLiteral("lang"),
+                            MainText::tr("language code for GUI translation"),
+                            QStringLiteral("code")};
+    QCommandLineOption saveAs{QStringLiteral("save-as"),
+                              MainText::tr("write the document to OUT and exit, without a window"),
+                              QStringLiteral("OUT")};
+    QCommandLineOption exportName{
+        QStringLiteral("export"),
+        MainText::tr("export the document in format NAME (%1) to the file given by --output and "
+                     "exit, without a window")
+            .arg(BatchMode::exportNames().join(QLatin1String(", "))),
+        QStringLiteral("NAME")};
+    QCommandLineOption output{QStringLiteral("output"),
+                              MainText::tr("the file that --export writes"), QStringLiteral("OUT")};
+    QCommandLineParser parser;
+
+    CommandLine()
+    {
+        parser.setApplicationDescription(
+            MainText::tr("Quarrix, an outliner and personal database.\n\n"
+                         "Batch conversion: quarrix --save-as OUT [FILE] writes FILE (or a new\n"
+                         "document) to OUT without opening a window; exit status 1 on failure.")
+            + QLatin1Char('\n')
+            + MainText::tr(
+                "Text export: quarrix --export NAME --output OUT FILE writes the whole\n"
+                "tree of FILE to OUT in the export format NAME, also without a window."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(lang);
+        parser.addOption(saveAs);
+        parser.addOption(exportName);
+        parser.addOption(output);
+        parser.addPositionalArgument(QStringLiteral("filename"),
+                                     MainText::tr("input filename(s) to load"),
+                                     QStringLiteral("[filename...]"));
+    }
+};
+
+int usageError(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return 1;
+}
+
+QString absolutePath(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+void setLocalTextEncoding()
+{
+    QTextCodec *codec = QTextCodec::codecForLocale();
+    globalref::localTextEncoding = codec ? codec->name() : QByteArray("UTF-8");
 }
 
 int runHeadless(int argc, char *argv[])
@@ -121,23 +165,29 @@ int runHeadless(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("quarrix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
     setupTranslator(app, scanLangOption(argc, argv));
-    QCommandLineOption langOption(QStringLiteral("lang"),
-                                  MainText::tr("language code for GUI translation"),
-                                  QStringLiteral("code"));
-    QCommandLineOption saveAsOption(
-        QStringLiteral("save-as"),
-        MainText::tr("write the document to OUT and exit, without a window"),
-        QStringLiteral("OUT"));
-    QCommandLineParser parser;
-    setupParser(parser, langOption, saveAsOption);
-    parser.process(app); // handles --help and --version, and exits 1 on unknown options
+    CommandLine commandLine;
+    commandLine.parser.process(app); // handles --help and --version, and exits 1 on unknown options
+    setLocalTextEncoding();
+    const QCommandLineParser &parser = commandLine.parser;
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        std::fprintf(stderr, "quarrix: --save-as takes at most one input file\n");
-        return 1;
+    const bool exporting = parser.isSet(commandLine.exportName);
+    if (exporting || parser.isSet(commandLine.output)) {
+        if (parser.isSet(commandLine.saveAs))
+            return usageError(MainText::tr("quarrix: --save-as and --export cannot be combined"));
+        if (!exporting)
+            return usageError(MainText::tr("quarrix: --output is only used with --export"));
+        if (!parser.isSet(commandLine.output))
+            return usageError(MainText::tr("quarrix: --export needs --output OUT"));
+        if (files.size() != 1)
+            return usageError(MainText::tr("quarrix: --export takes exactly one input file"));
+        return BatchMode::exportDocument(parser.value(commandLine.exportName),
+                                         absolutePath(parser.value(commandLine.output)),
+                                         absolutePath(files.first()));
     }
-    const QString out = QFileInfo(parser.value(saveAsOption)).absoluteFilePath();
-    const QString in = files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
+    if (files.size() > 1)
+        return usageError(MainText::tr("quarrix: --save-as takes at most one input file"));
+    const QString out = absolutePath(parser.value(commandLine.saveAs));
+    const QString in = files.isEmpty() ? QString() : absolutePath(files.first());
     return BatchMode::saveAs(out, in);
 }
 
@@ -153,21 +203,12 @@ int quarrixMain(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("quarrix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
     setupTranslator(app, scanLangOption(argc, argv));
-    QCommandLineOption langOption(QStringLiteral("lang"),
-                                  MainText::tr("language code for GUI translation"),
-                                  QStringLiteral("code"));
-    QCommandLineOption saveAsOption(
-        QStringLiteral("save-as"),
-        MainText::tr("write the document to OUT and exit, without a window"),
-        QStringLiteral("OUT"));
-    QCommandLineParser parser;
-    setupParser(parser, langOption, saveAsOption);
-    parser.process(app);
+    CommandLine commandLine;
+    commandLine.parser.process(app);
     QStringList files;
-    for (const QString &file : parser.positionalArguments())
-        files.append(QFileInfo(file).absoluteFilePath());
-    QTextCodec *codec = QTextCodec::codecForLocale();
-    globalref::localTextEncoding = codec ? codec->name() : QByteArray("UTF-8");
+    for (const QString &file : commandLine.parser.positionalArguments())
+        files.append(absolutePath(file));
+    setLocalTextEncoding();
 
     try {
         TreeMainControl control(files);

@@ -2,14 +2,19 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include "formats/nodeformat.h"
+#include "model/jsonvalue.h"
 
-// The type collection of one document.
+class TreeNode;
+
+// The node types of one document, in the order they were added.
 class TreeFormats
 {
     Q_DECLARE_TR_FUNCTIONS(treeformats)
@@ -23,23 +28,49 @@ public:
     static QString defaultTypeName();
     static QString fileInfoTypeName() { return QStringLiteral("INT_QX_FILE_DATA_FORM"); }
 
-    NodeFormat *addFormat(std::unique_ptr<NodeFormat> format);
-    NodeFormat *addDefaultFormat();
+    // Reads the stored type list; false with a reason when a record is not a type.
+    bool loadFormats(const std::vector<JsonValue> &records, QString *error);
+    // The stored records of all types (and of the file-info type when the
+    // user changed it), sorted by type name.
+    std::vector<JsonValue> storeFormats() const;
+    void loadGlobalSavedConditions(const JsonValue &properties);
+    void storeGlobalSavedConditions(JsonValue &properties) const;
+    // A deep copy, for the configuration dialog to edit.
+    std::unique_ptr<TreeFormats> clone() const;
+    void copySettings(TreeFormats &source);
+
+    const std::vector<NodeFormat *> &formats() const { return m_order; }
+    QStringList typeNames() const;
     NodeFormat *formatByName(const QString &name) const;
     bool contains(const QString &name) const { return formatByName(name) != nullptr; }
-    const std::map<QString, std::unique_ptr<NodeFormat>> &formats() const { return m_formats; }
+    NodeFormat *addFormat(std::unique_ptr<NodeFormat> format);
+    NodeFormat *addDefaultFormat();
+    // Adds the type unless its name is taken; the existing type wins.
+    bool addTypeIfMissing(std::unique_ptr<NodeFormat> &format);
     std::unique_ptr<NodeFormat> takeFormat(const QString &name);
+    void renameFormat(NodeFormat *format, const QString &newName);
 
-    // The file-info type; a stored record of its changed field settings is kept here.
-    NodeFormat *fileInfoFormat() const { return m_fileInfoFormat.get(); }
-    NodeFormat *fileInfoRecord() const { return m_fileInfoRecord.get(); }
-    void setFileInfoRecord(std::unique_ptr<NodeFormat> record);
+    FileInfoFormat *fileInfoFormat() const { return m_fileInfoFormat.get(); }
 
-    // document-wide saved conditions: name -> condition text
-    std::map<QString, QString> savedConditions;
+    void updateLineParsing();
+    std::map<QString, QStringList> fieldNameDict() const;
+    void updateDerivedRefs();
+    // Math references come with the equation language; until then there are none.
+    void updateMathFieldRefs() {}
+    std::map<QString, QStringList> numberingFieldDict() const;
+    QStringList commonFields(const std::vector<TreeNode *> &nodes) const;
+
+    std::set<NodeFormat *> conditionalTypes;
+    std::map<QString, QString> savedConditionText; // document-wide: name -> condition text
+    // on the configuration dialog's copy only
+    std::map<QString, QString> typeRenameDict;
+    std::map<QString, std::map<QString, QString>> fieldRenameDict;
+    std::map<QString, std::set<QString>> emptiedMathDict;
+    bool configModified = false;
 
 private:
-    std::map<QString, std::unique_ptr<NodeFormat>> m_formats;
-    std::unique_ptr<NodeFormat> m_fileInfoFormat;
-    std::unique_ptr<NodeFormat> m_fileInfoRecord;
+    std::vector<std::unique_ptr<NodeFormat>> m_formats;
+    std::vector<NodeFormat *> m_order;
+    std::map<QString, NodeFormat *> m_byName;
+    std::unique_ptr<FileInfoFormat> m_fileInfoFormat;
 };

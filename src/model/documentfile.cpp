@@ -554,185 +554,6 @@ bool DocumentHandler::EndArray(rapidjson::SizeType)
     }
 }
 
-// ---- type records ----
-
-bool readText(const JsonValue &record, const char *key, QString &target, QString *error)
-{
-    const JsonValue *value = record.member(QLatin1String(key));
-    if (!value)
-        return true;
-    if (!value->isString()) {
-        *error = DocumentFile::tr("\"%1\" in a type record is not text").arg(QLatin1String(key));
-        return false;
-    }
-    target = value->toString();
-    return true;
-}
-
-bool readBool(const JsonValue &record, const char *key, bool &target, QString *error)
-{
-    const JsonValue *value = record.member(QLatin1String(key));
-    if (!value)
-        return true;
-    if (!value->isBool()) {
-        *error = DocumentFile::tr("\"%1\" in a type record is not true or false")
-                     .arg(QLatin1String(key));
-        return false;
-    }
-    target = value->toBool();
-    return true;
-}
-
-bool readInt(const JsonValue &record, const char *key, int &target, QString *error)
-{
-    const JsonValue *value = record.member(QLatin1String(key));
-    if (!value)
-        return true;
-    if (!value->isNumber() || value->toDouble() < -1e9 || value->toDouble() > 1e9) {
-        *error = DocumentFile::tr("\"%1\" in a field record is not a whole number")
-                     .arg(QLatin1String(key));
-        return false;
-    }
-    target = int(value->toInt());
-    return true;
-}
-
-bool readTextList(const JsonValue &record, const char *key, QStringList &target, QString *error)
-{
-    const JsonValue *value = record.member(QLatin1String(key));
-    if (!value)
-        return true;
-    bool ok = value->isArray();
-    QStringList list;
-    if (ok) {
-        for (const JsonValue &element : value->elements()) {
-            if (!element.isString()) {
-                ok = false;
-                break;
-            }
-            list.append(element.toString());
-        }
-    }
-    if (!ok) {
-        *error = DocumentFile::tr("\"%1\" in a type record is not a list of texts")
-                     .arg(QLatin1String(key));
-        return false;
-    }
-    target = list;
-    return true;
-}
-
-std::unique_ptr<TextField> fieldFromRecord(const JsonValue &record, QString *error)
-{
-    if (!record.isObject()) {
-        *error = DocumentFile::tr("a field record is not an object");
-        return nullptr;
-    }
-    const JsonValue *name = record.member(QStringLiteral("fieldname"));
-    if (!name || !name->isString()) {
-        *error = DocumentFile::tr("a field record has no \"fieldname\"");
-        return nullptr;
-    }
-    QString typeName = QStringLiteral("Text");
-    if (!readText(record, "fieldtype", typeName, error))
-        return nullptr;
-    auto field = std::make_unique<TextField>(name->toString(), typeName);
-    bool evalHtml = field->evalHtml;
-    if (!readText(record, "format", field->format, error)
-        || !readText(record, "prefix", field->prefix, error)
-        || !readText(record, "suffix", field->suffix, error)
-        || !readText(record, "init", field->initDefault, error)
-        || !readInt(record, "lines", field->numLines, error)
-        || !readInt(record, "sortkeynum", field->sortKeyNum, error)
-        || !readBool(record, "sortkeyfwd", field->sortKeyForward, error)
-        || !readBool(record, "evalhtml", evalHtml, error))
-        return nullptr;
-    if (!TextField::fixesEvalHtml(field->typeName))
-        field->evalHtml = evalHtml;
-    if (field->typeName == QLatin1String("Math")) {
-        if (!readText(record, "eqn", field->equationText, error)
-            || !readText(record, "resulttype", field->resultType, error))
-            return nullptr;
-    }
-    return field;
-}
-
-std::unique_ptr<NodeFormat> formatFromRecord(const JsonValue &record, QString *error)
-{
-    const JsonValue *name = record.member(QStringLiteral("formatname"));
-    if (!name || !name->isString()) {
-        *error = DocumentFile::tr("a type record has no \"formatname\"");
-        return nullptr;
-    }
-    auto format = std::make_unique<NodeFormat>(name->toString());
-    if (const JsonValue *fields = record.member(QStringLiteral("fields"))) {
-        if (!fields->isArray()) {
-            *error = DocumentFile::tr("\"fields\" in a type record is not a list");
-            return nullptr;
-        }
-        for (const JsonValue &fieldRecord : fields->elements()) {
-            std::unique_ptr<TextField> field = fieldFromRecord(fieldRecord, error);
-            if (!field)
-                return nullptr;
-            format->fieldList.push_back(std::move(field));
-        }
-    }
-    if (!readText(record, "titleline", format->titleLine, error)
-        || !readTextList(record, "outputlines", format->outputLines, error)
-        || !readBool(record, "spacebetween", format->spaceBetween, error)
-        || !readBool(record, "formathtml", format->formatHtml, error)
-        || !readBool(record, "bullets", format->useBullets, error)
-        || !readBool(record, "tables", format->useTables, error)
-        || !readText(record, "childtype", format->childType, error)
-        || !readText(record, "generic", format->genericType, error)
-        || !readText(record, "condition", format->conditionText, error)
-        || !readTextList(record, "childTypeLimit", format->childTypeLimit, error)
-        || !readText(record, "icon", format->iconName, error)
-        || !readText(record, "outputsep", format->outputSeparator, error))
-        return nullptr;
-    for (const JsonValue::Member &member : record.members()) {
-        if (!member.first.startsWith(QLatin1String("cond-")))
-            continue;
-        if (!member.second.isString()) {
-            *error = DocumentFile::tr("a saved condition is not text");
-            return nullptr;
-        }
-        format->savedConditions[member.first.mid(5)] = member.second.toString();
-    }
-    return format;
-}
-
-JsonValue fieldRecord(const TextField &field)
-{
-    JsonValue record = JsonValue::object();
-    record.setMember(QStringLiteral("fieldname"), field.name);
-    record.setMember(QStringLiteral("fieldtype"), field.typeName);
-    if (!field.format.isEmpty())
-        record.setMember(QStringLiteral("format"), field.format);
-    if (!field.prefix.isEmpty())
-        record.setMember(QStringLiteral("prefix"), field.prefix);
-    if (!field.suffix.isEmpty())
-        record.setMember(QStringLiteral("suffix"), field.suffix);
-    if (!field.initDefault.isEmpty())
-        record.setMember(QStringLiteral("init"), field.initDefault);
-    if (field.numLines != 1)
-        record.setMember(QStringLiteral("lines"), field.numLines);
-    if (field.sortKeyNum > 0)
-        record.setMember(QStringLiteral("sortkeynum"), field.sortKeyNum);
-    if (!field.sortKeyForward)
-        record.setMember(QStringLiteral("sortkeyfwd"), false);
-    if (!TextField::fixesEvalHtml(field.typeName)
-        && field.evalHtml != TextField::evalHtmlDefaultFor(field.typeName))
-        record.setMember(QStringLiteral("evalhtml"), field.evalHtml);
-    if (field.typeName == QLatin1String("Math")) {
-        if (!field.equationText.isEmpty())
-            record.setMember(QStringLiteral("eqn"), field.equationText);
-        if (!field.resultType.isEmpty() && field.resultType != QLatin1String("number"))
-            record.setMember(QStringLiteral("resulttype"), field.resultType);
-    }
-    return record;
-}
-
 // Checks that no node is its own descendant and counts the spots that the
 // tree would need, without recursion so that any depth is safe. Expects the
 // scratch value of every node to be 0.
@@ -894,24 +715,15 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
     }
 
     auto formats = std::make_unique<TreeFormats>(false);
-    for (const JsonValue &record : handler.formatRecords) {
-        std::unique_ptr<NodeFormat> format = formatFromRecord(record, &result.error);
-        if (!format)
-            return result;
-        if (format->name == TreeFormats::fileInfoTypeName())
-            formats->setFileInfoRecord(std::move(format));
-        else
-            formats->addFormat(std::move(format));
-    }
+    if (!formats->loadFormats(handler.formatRecords, &result.error))
+        return result;
     for (const JsonValue::Member &member : props.members()) {
-        if (member.first.startsWith(QLatin1String("glob-cond-"))) {
-            if (!member.second.isString()) {
-                result.error = tr("a saved condition is not text");
-                return result;
-            }
-            formats->savedConditions[member.first.mid(10)] = member.second.toString();
+        if (member.first.startsWith(QLatin1String("glob-cond-")) && !member.second.isString()) {
+            result.error = tr("a saved condition is not text");
+            return result;
         }
     }
+    formats->loadGlobalSavedConditions(props);
 
     auto structure = std::make_unique<TreeStructure>(arena, std::move(formats));
     structure->nodeDict = std::move(handler.nodeDict);
@@ -1041,46 +853,6 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
     return result;
 }
 
-JsonValue DocumentFile::formatRecord(const NodeFormat &format)
-{
-    JsonValue record = JsonValue::object();
-    record.setMember(QStringLiteral("formatname"), format.name);
-    JsonValue fields = JsonValue::array();
-    for (const auto &field : format.fieldList)
-        fields.append(fieldRecord(*field));
-    record.setMember(QStringLiteral("fields"), std::move(fields));
-    record.setMember(QStringLiteral("titleline"), format.titleLine);
-    record.setMember(QStringLiteral("outputlines"),
-                     JsonValue::fromStringList(format.outputLines.isEmpty() ? QStringList{QString()}
-                                                                            : format.outputLines));
-    if (!format.spaceBetween)
-        record.setMember(QStringLiteral("spacebetween"), false);
-    if (format.formatHtml)
-        record.setMember(QStringLiteral("formathtml"), true);
-    if (format.useBullets)
-        record.setMember(QStringLiteral("bullets"), true);
-    if (format.useTables)
-        record.setMember(QStringLiteral("tables"), true);
-    if (!format.childType.isEmpty())
-        record.setMember(QStringLiteral("childtype"), format.childType);
-    if (!format.genericType.isEmpty())
-        record.setMember(QStringLiteral("generic"), format.genericType);
-    if (!format.conditionText.trimmed().isEmpty())
-        record.setMember(QStringLiteral("condition"), format.conditionText);
-    if (!format.childTypeLimit.isEmpty()) {
-        QStringList limits = format.childTypeLimit;
-        std::sort(limits.begin(), limits.end(), codePointLess);
-        record.setMember(QStringLiteral("childTypeLimit"), JsonValue::fromStringList(limits));
-    }
-    if (!format.iconName.isEmpty())
-        record.setMember(QStringLiteral("icon"), format.iconName);
-    if (format.outputSeparator != QLatin1String(", "))
-        record.setMember(QStringLiteral("outputsep"), format.outputSeparator);
-    for (const auto &cond : format.savedConditions)
-        record.setMember(QLatin1String("cond-") + cond.first, cond.second);
-    return record;
-}
-
 namespace {
 
 // The header of a string's text, found without reading it.
@@ -1133,15 +905,7 @@ void writeStructure(JsonWriter &writer,
     writer.beginObject();
 
     writer.key(QStringLiteral("formats"));
-    std::vector<JsonValue> records;
-    for (const auto &entry : structure.treeFormats->formats())
-        records.push_back(DocumentFile::formatRecord(*entry.second));
-    if (const NodeFormat *fileInfo = structure.treeFormats->fileInfoRecord())
-        records.push_back(DocumentFile::formatRecord(*fileInfo));
-    std::stable_sort(records.begin(), records.end(), [](const JsonValue &a, const JsonValue &b) {
-        return codePointLess(a.member(QStringLiteral("formatname"))->toString(),
-                             b.member(QStringLiteral("formatname"))->toString());
-    });
+    const std::vector<JsonValue> records = structure.treeFormats->storeFormats();
     writer.beginArray();
     for (const JsonValue &record : records)
         writer.writeValue(record);
@@ -1213,8 +977,7 @@ void writeStructure(JsonWriter &writer,
     for (const TreeNode *node : structure.childList)
         top.append(node->uId);
     props.setMember(QStringLiteral("topnodes"), std::move(top));
-    for (const auto &cond : structure.treeFormats->savedConditions)
-        props.setMember(QLatin1String("glob-cond-") + cond.first, cond.second);
+    structure.treeFormats->storeGlobalSavedConditions(props);
     if (!structure.mathZeroBlanks)
         props.setMember(QStringLiteral("zeroblanks"), false);
     if (!extras.spellCheckLang.isEmpty())

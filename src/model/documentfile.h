@@ -55,6 +55,5 @@ public:
                      int indent,
                      QString *error);
 
-    static JsonValue formatRecord(const NodeFormat &format);
     static bool isPrintSettingKey(const QString &key);
 };

@@ -521,14 +521,12 @@ TreeStructure *TreeNode::treeStructureRef() const
 
 QString TreeNode::title(TreeSpot *spot) const
 {
-    Q_UNUSED(spot)
-    return formatRef ? formatRef->formatTitle(*this) : QString();
+    return formatRef ? formatRef->formatTitle(*this, spot) : QString();
 }
 
 QStringList TreeNode::output(bool plainText, bool keepBlanks, TreeSpot *spot) const
 {
-    Q_UNUSED(spot)
-    return formatRef ? formatRef->formatOutput(*this, plainText, keepBlanks) : QStringList();
+    return formatRef ? formatRef->formatOutput(*this, plainText, keepBlanks, spot) : QStringList();
 }
 
 bool TreeNode::setTitle(const QString &text)
@@ -549,8 +547,10 @@ void TreeNode::changeDataType(NodeFormat *format)
 
 bool TreeNode::setData(TextField *field, const QString &editorText)
 {
-    data.insert(field->name, field->storedText(editorText));
-    return true;
+    const std::optional<QString> stored = field->storedText(editorText);
+    // a refused value keeps the typed text, so nothing the user wrote is lost
+    data.insert(field->name, stored ? *stored : editorText);
+    return stored.has_value();
 }
 
 void TreeNode::setInitDefaultData(bool overwrite)

@@ -47,23 +47,10 @@ std::unique_ptr<TreeStructure> TreeStructure::fromTopNodes(const std::vector<Tre
             structure->nodeDict.insert(node);
             NodeFormat *format = node->formatRef;
             if (format && !structure->treeFormats->contains(format->name)) {
-                // the scratch collection needs its own copy of the type record
-                auto copy = std::make_unique<NodeFormat>(format->name);
-                copy->titleLine = format->titleLine;
-                copy->outputLines = format->outputLines;
-                copy->spaceBetween = format->spaceBetween;
-                copy->formatHtml = format->formatHtml;
-                copy->useBullets = format->useBullets;
-                copy->useTables = format->useTables;
-                copy->childType = format->childType;
-                copy->genericType = format->genericType;
-                copy->conditionText = format->conditionText;
-                copy->childTypeLimit = format->childTypeLimit;
-                copy->iconName = format->iconName;
-                copy->outputSeparator = format->outputSeparator;
-                copy->savedConditions = format->savedConditions;
-                for (const auto &field : format->fieldList)
-                    copy->fieldList.push_back(std::make_unique<TextField>(*field));
+                // the scratch collection needs its own copy of the type
+                auto copy
+                    = std::make_unique<NodeFormat>(format->name, structure->treeFormats.get());
+                copy->copySettings(*format);
                 structure->treeFormats->addFormat(std::move(copy));
             }
         }
@@ -188,13 +175,15 @@ void TreeStructure::replaceDuplicateIds(const NodeDict &otherDict)
 void TreeStructure::addNodesFromStruct(TreeStructure &other, TreeNode *parent, int position)
 {
     QStringList newNames;
-    for (const auto &entry : other.treeFormats->formats()) {
-        if (!treeFormats->contains(entry.first))
-            newNames.append(entry.first);
+    for (const NodeFormat *format : other.treeFormats->formats()) {
+        if (!treeFormats->contains(format->name))
+            newNames.append(format->name);
     }
     // existing types win; the other structure's own copies stay with it
     for (const QString &name : qAsConst(newNames))
         treeFormats->addFormat(other.treeFormats->takeFormat(name));
+    treeFormats->updateLineParsing();
+    treeFormats->updateDerivedRefs();
     for (TreeNode *node : other.nodeDict) {
         if (nodeDict.contains(node->uId))
             continue;

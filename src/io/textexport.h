@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+
+class QTextCodec;
+class TreeSpot;
+class TreeStructure;
+
+// What an export covers, as chosen in the export dialog. The defaults are the
+// whole tree with its top-level nodes, which is what the command line uses.
+struct ExportOptions
+{
+    enum class Scope { EntireTree, SelectedBranches, SelectedNodes };
+
+    Scope scope = Scope::EntireTree;
+    bool includeRoot = true;
+    // skip the children of spots collapsed in the tree view
+    bool openOnly = false;
+    // the tree view's expansion state; without one every spot counts as open
+    std::function<bool(const TreeSpot *)> isExpanded;
+    // the selected spots in tree order, used by the two selection scopes
+    std::vector<TreeSpot *> selectedSpots;
+};
+
+// The plain-text exports. Each one either returns its text, every line ended
+// with the platform's line end, or writes it to a file in the local text encoding.
+namespace TextExport {
+
+// Tabbed title text: one title per node, indented by one tab per level.
+QString textTitles(const TreeStructure &structure, const ExportOptions &options);
+// Unformatted text: the nodes' output lines without markup or empty lines.
+QString textPlain(const TreeStructure &structure, const ExportOptions &options);
+
+// False with the reason in `error` when the file could not be written; then
+// nothing was written and an existing file is left as it was.
+bool exportTextTitles(const TreeStructure &structure,
+                      const ExportOptions &options,
+                      const QString &path,
+                      QString *error);
+bool exportTextPlain(const TreeStructure &structure,
+                     const ExportOptions &options,
+                     const QString &path,
+                     QString *error);
+
+// Writes through a temporary file that replaces `path` only when complete.
+bool writeLocalText(const QString &path, const QString &text, QString *error);
+// The encoding of text files: the program's local text encoding when known,
+// else the locale's.
+QTextCodec *localCodec();
+QString lineEnd();
+
+} // namespace TextExport
