@@ -477,6 +477,13 @@ QVariant BooleanField::mathValue(const TreeNode &node, bool zeroBlanks, bool noM
     return value ? QVariant(value->value) : QVariant();
 }
 
+QVariant BooleanField::compareValue(const TreeNode &node) const
+{
+    // stored values are general words; anything else, empty included, is false
+    const std::optional<GenBoolean> value = GenBoolean::fromText(nodeValue(node));
+    return value ? value->value : false;
+}
+
 QVariant BooleanField::adjustedCompareValue(const QString &value) const
 {
     const std::optional<GenBoolean> result = readTyped(value);

@@ -185,6 +185,7 @@ public:
     QStringList comboChoices() const override;
     QVariant
     mathValue(const TreeNode &node, bool zeroBlanks = true, bool noMarkup = true) const override;
+    QVariant compareValue(const TreeNode &node) const override;
     QVariant adjustedCompareValue(const QString &value) const override;
 
 private:

@@ -94,7 +94,7 @@ public:
     virtual QStringList initDefaultChoices() const { return {}; }
     virtual QVariant
     mathValue(const TreeNode &node, bool zeroBlanks = true, bool noMarkup = true) const;
-    QVariant compareValue(const TreeNode &node) const;
+    virtual QVariant compareValue(const TreeNode &node) const;
     virtual QVariant adjustedCompareValue(const QString &value) const;
     std::pair<QString, QVariant> sortKey(const TreeNode &node) const;
     virtual QString sepName() const;

@@ -147,7 +147,8 @@ bool NodeFormat::readFormat(const JsonValue &record, QString *error)
     const QString conditionText = stringMember(record, "condition");
     conditional.reset();
     if (!conditionText.trimmed().isEmpty()) {
-        conditional = std::make_unique<Conditional>(conditionText, name);
+        // a type condition also decides for the other types of its generic family
+        conditional = std::make_unique<Conditional>(conditionText);
         if (conditional->isEmpty())
             conditional.reset();
     }

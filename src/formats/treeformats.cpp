@@ -263,3 +263,8 @@ QStringList TreeFormats::commonFields(const std::vector<TreeNode *> &nodes) cons
     }
     return names;
 }
+
+std::map<QString, Conditional> TreeFormats::savedConditions() const
+{
+    return Conditional::savedConditions(*this);
+}

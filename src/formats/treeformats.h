@@ -12,6 +12,7 @@
 #include "formats/nodeformat.h"
 #include "model/jsonvalue.h"
 
+class Conditional;
 class TreeNode;
 
 // The node types of one document, in the order they were added.
@@ -59,6 +60,8 @@ public:
     void updateMathFieldRefs() {}
     std::map<QString, QStringList> numberingFieldDict() const;
     QStringList commonFields(const std::vector<TreeNode *> &nodes) const;
+    // Saved-condition name -> condition: the document-wide ones, then each type's own.
+    std::map<QString, Conditional> savedConditions() const;
 
     std::set<NodeFormat *> conditionalTypes;
     std::map<QString, QString> savedConditionText; // document-wide: name -> condition text
