@@ -234,6 +234,26 @@ private slots:
         QVERIFY(node->data.contains(QStringLiteral("Task")));
     }
 
+    void configurationSwapsRenamedFields()
+    {
+        auto doc = load(
+            R"({"formats": [{"formatname": "T", "fields": [{"fieldname": "A"}, {"fieldname": "B"}],
+            "titleline": "{*A*}"}], "nodes": [{"uid": "n", "format": "T", "data": {"A": "one", "B": "two"}}],
+            "properties": {"topnodes": ["n"]}})");
+        TreeFormats *copy = doc->getConfigDialogFormats();
+        QVERIFY(copy != doc->treeFormats.get());
+        NodeFormat *type = copy->formatByName(QStringLiteral("T"));
+        type->changeTitleLine(QStringLiteral("{*B*} / {*A*}"));
+        copy->fieldRenameDict[QStringLiteral("T")] = {{"A", "B"}, {"B", "A"}};
+        QVERIFY(doc->applyConfigDialogFormats());
+        TreeNode *node = doc->nodeDict.value(QStringLiteral("n"));
+        QCOMPARE(node->formatRef, doc->treeFormats->formatByName(QStringLiteral("T")));
+        QCOMPARE(node->data.value(QStringLiteral("A")), QStringLiteral("two"));
+        QCOMPARE(node->data.value(QStringLiteral("B")), QStringLiteral("one"));
+        QCOMPARE(node->title(), QStringLiteral("one / two"));
+        QVERIFY(copy->fieldRenameDict.empty());
+    }
+
     void rebuildDictionary()
     {
         auto doc = load(makeDocument({"a:A:b", "b:B", "x:Unreached"}, {"a"}));

@@ -15,6 +15,8 @@ OpenedDocument DocumentOpener::open(const QString &path)
     }
     opened.content = DocumentFile::read(file);
     if (opened.content.structure) {
+        TreeStructure &structure = *opened.content.structure;
+        structure.treeFormats->fileInfoFormat()->updateFileInfo(path, structure.fileInfoNode);
         opened.status = OpenedDocument::Status::Ok;
         return opened;
     }

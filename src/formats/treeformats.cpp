@@ -101,7 +101,7 @@ void TreeFormats::copySettings(TreeFormats &source)
         if (const NodeFormat *sourceFormat = source.formatByName(format->name))
             format->copySettings(*sourceFormat);
         else
-            takeFormat(format->name);
+            m_retired.push_back(takeFormat(format->name)); // undo may still hold its nodes
     }
     for (const NodeFormat *sourceFormat : source.m_order) {
         if (!contains(sourceFormat->name)) {

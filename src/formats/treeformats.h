@@ -76,4 +76,5 @@ private:
     std::vector<NodeFormat *> m_order;
     std::map<QString, NodeFormat *> m_byName;
     std::unique_ptr<FileInfoFormat> m_fileInfoFormat;
+    std::vector<std::unique_ptr<NodeFormat>> m_retired; // removed types that nodes may still name
 };

@@ -204,3 +204,50 @@ void TreeStructure::addNodesFromStruct(TreeStructure &other, TreeNode *parent, i
         top->addSpotRef(parent);
     }
 }
+
+TreeFormats *TreeStructure::getConfigDialogFormats(bool forceReset)
+{
+    if (!configDialogFormats || forceReset)
+        configDialogFormats = treeFormats->clone();
+    return configDialogFormats.get();
+}
+
+bool TreeStructure::applyConfigDialogFormats()
+{
+    if (!configDialogFormats)
+        return false;
+    TreeFormats &copy = *configDialogFormats;
+    // nodes keep pointing at the same type objects, so renamed types need no change
+    treeFormats->copySettings(copy);
+    treeFormats->updateDerivedRefs();
+    treeFormats->updateMathFieldRefs();
+    if (!copy.fieldRenameDict.empty()) {
+        for (TreeNode *node : nodeDict) {
+            const auto renames = copy.fieldRenameDict.find(node->formatRef->name);
+            if (renames == copy.fieldRenameDict.end())
+                continue;
+            // take every renamed value out first, so that swapped names work
+            std::vector<std::pair<QString, QString>> moved;
+            for (const auto &rename : renames->second) {
+                if (const QString *value = node->data.find(rename.first)) {
+                    moved.emplace_back(rename.second, *value);
+                    node->data.remove(rename.first);
+                }
+            }
+            for (const auto &value : moved)
+                node->data.insert(value.first, value.second);
+        }
+        copy.fieldRenameDict.clear();
+    }
+    if (!copy.emptiedMathDict.empty()) {
+        for (TreeNode *node : nodeDict) {
+            const auto emptied = copy.emptiedMathDict.find(node->formatRef->name);
+            if (emptied == copy.emptiedMathDict.end())
+                continue;
+            for (const QString &fieldName : emptied->second)
+                node->data.remove(fieldName);
+        }
+        copy.emptiedMathDict.clear();
+    }
+    return true;
+}

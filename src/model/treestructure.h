@@ -48,6 +48,13 @@ public:
     void addNodesFromStruct(TreeStructure &other, TreeNode *parent, int position = -1);
     void createFileInfoNode();
 
+    // The copy of the type collection that the configuration dialog edits.
+    TreeFormats *getConfigDialogFormats(bool forceReset = false);
+    // Makes the edited copy the document's types. The undo entry for it comes
+    // with the undo lists; returns false when there is no copy.
+    bool applyConfigDialogFormats();
+    std::unique_ptr<TreeFormats> configDialogFormats;
+
 private:
     std::shared_ptr<NodeArena> m_arena;
 };
