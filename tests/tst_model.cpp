@@ -254,6 +254,24 @@ private slots:
         QVERIFY(copy->fieldRenameDict.empty());
     }
 
+    void configurationAsDocument()
+    {
+        auto doc = load(R"({"formats": [{"formatname": "T", "fields": [{"fieldname": "A"},
+            {"fieldname": "When", "fieldtype": "Date"}], "titleline": "{*A*}", "formathtml": true,
+            "outputlines": ["<b>{*A*}</b>"]}], "nodes": [{"uid": "n", "format": "T"}],
+            "properties": {"topnodes": ["n"]}})");
+        auto config = doc->treeFormats->visualConfigStructure(QStringLiteral("/tmp/x.qrrx"));
+        QCOMPARE(titles(config->rootSpots()), QStringList({"/tmp/x.qrrx"}));
+        TreeSpot *typeSpot = config->rootSpots().front()->childSpots().front();
+        QCOMPARE(typeSpot->nodeRef->title(), QStringLiteral("T"));
+        QCOMPARE(typeSpot->nodeRef->data.value(QStringLiteral("OutputFormat")),
+                 QStringLiteral("&lt;b&gt;{*A*}&lt;/b&gt;"));
+        QCOMPARE(titles(typeSpot->childSpots()), QStringList({"A (Text)", "When (Date)"}));
+        // no sort keys: the first field shows as the first key
+        QCOMPARE(typeSpot->childSpots().front()->nodeRef->data.value(QStringLiteral("SortKeyNum")),
+                 QStringLiteral("1"));
+    }
+
     void rebuildDictionary()
     {
         auto doc = load(makeDocument({"a:A:b", "b:B", "x:Unreached"}, {"a"}));

@@ -14,6 +14,7 @@
 
 class Conditional;
 class TreeNode;
+class TreeStructure;
 
 // The node types of one document, in the order they were added.
 class TreeFormats
@@ -62,6 +63,8 @@ public:
     QStringList commonFields(const std::vector<TreeNode *> &nodes) const;
     // Saved-condition name -> condition: the document-wide ones, then each type's own.
     std::map<QString, Conditional> savedConditions() const;
+    // A new document that shows the types and their fields as a tree.
+    std::unique_ptr<TreeStructure> visualConfigStructure(const QString &fileName) const;
 
     std::set<NodeFormat *> conditionalTypes;
     std::map<QString, QString> savedConditionText; // document-wide: name -> condition text
