@@ -1201,6 +1201,62 @@ private slots:
         QCOMPARE(doc.tree->treeFormats->typeNames(), QStringList({"Alpha", "alpha", "beta"}));
     }
 
+    void renamesOnCopy_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "old>new" as typed in the dialog
+        QTest::addColumn<QString>("nameOfA");
+        QTest::addColumn<QString>("nameOfB");
+
+        QTest::newRow("twice") << QStringList{"A>C", "C>D"} << "D"
+                               << "B";
+        QTest::newRow("into a freed name") << QStringList{"B>X", "A>B"} << "B"
+                                           << "X";
+        QTest::newRow("swap") << QStringList{"A>T", "B>A", "T>B"} << "B"
+                              << "A";
+    }
+
+    void renamesOnCopy()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, nameOfA);
+        QFETCH(QString, nameOfB);
+
+        Doc doc;
+        doc.type("A", {"Fa"}, "{*Fa*}");
+        doc.type("B", {"Fb"}, "{*Fb*}");
+        TreeNode *nodeA = doc.node("a", doc.tree->treeFormats->formatByName("A"), "", {"Fa=1"});
+        TreeNode *nodeB = doc.node("b", doc.tree->treeFormats->formatByName("B"), "", {"Fb=2"});
+        doc.finish();
+
+        // the dialog's copy records each type's original name -> its current name
+        std::unique_ptr<TreeFormats> copy = doc.tree->treeFormats->clone();
+        std::map<QString, QString> current{{"A", "A"}, {"B", "B"}};
+        for (const QString &step : steps) {
+            const QString oldName = step.section('>', 0, 0);
+            const QString newName = step.section('>', 1, 1);
+            copy->renameFormat(copy->formatByName(oldName), newName);
+            for (auto &entry : current) {
+                if (entry.second == oldName)
+                    entry.second = newName;
+            }
+        }
+        for (const auto &entry : current) {
+            if (entry.first != entry.second)
+                copy->typeRenameDict[entry.first] = entry.second;
+        }
+
+        TreeFormats &formats = *doc.tree->treeFormats;
+        formats.copySettings(*copy);
+        QCOMPARE(nodeA->formatRef->name, nameOfA);
+        QCOMPARE(nodeB->formatRef->name, nameOfB);
+        QCOMPARE(formats.formatByName(nameOfA), nodeA->formatRef);
+        QCOMPARE(formats.formatByName(nameOfB), nodeB->formatRef);
+        QCOMPARE(nodeA->formatRef->fieldNames(), QStringList{"Fa"});
+        QCOMPARE(nodeB->formatRef->fieldNames(), QStringList{"Fb"});
+        QCOMPARE(formats.formats().size(), std::size_t(2));
+        QVERIFY(copy->typeRenameDict.empty());
+    }
+
     void fileInfoRecord_data()
     {
         QTest::addColumn<QString>("prefix");
