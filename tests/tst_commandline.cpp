@@ -155,6 +155,22 @@ private slots:
         QVERIFY(doc.structure->childRefErrorNodes.empty());
     }
 
+    void fileInfoReachesTitles()
+    {
+        // the file-info fields describe the document file they were read from
+        ProgramEnv env;
+        const QString in = env.root.filePath(QStringLiteral("r\u00e9sum\u00e9.qrrx"));
+        QByteArray text = makeDocument({"a:x"}, {"a"});
+        text.replace("\"titleline\": \"{*Name*}\"",
+                     "\"titleline\": \"{*!File_Name*} {*!File_Size*} bytes\"");
+        writeFile(in, text);
+        const QString out = env.root.filePath(QStringLiteral("titles.txt"));
+        const auto result = env.run({"--export", "text-titles", "--output", out, in});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(readFile(out)),
+                 QStringLiteral("r\u00e9sum\u00e9.qrrx %1 bytes\n").arg(QFileInfo(in).size()));
+    }
+
     void helpAndVersion()
     {
         ProgramEnv env;

@@ -91,9 +91,18 @@ std::unique_ptr<TreeFormats> TreeFormats::clone() const
 
 void TreeFormats::copySettings(TreeFormats &source)
 {
+    // all renames apply at once, so a swap or a move into a freed name finds the right types
+    std::vector<std::pair<NodeFormat *, QString>> renames;
     for (const auto &rename : source.typeRenameDict) {
         if (NodeFormat *format = formatByName(rename.first))
-            renameFormat(format, rename.second);
+            renames.emplace_back(format, rename.second);
+    }
+    if (!renames.empty()) {
+        for (const auto &rename : renames)
+            rename.first->name = rename.second;
+        m_byName.clear();
+        for (NodeFormat *format : m_order)
+            m_byName[format->name] = format;
     }
     source.typeRenameDict.clear();
     std::vector<NodeFormat *> current = m_order;
