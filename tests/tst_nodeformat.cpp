@@ -755,6 +755,10 @@ private slots:
                                              << ""
                                              << "{*#Gen3*}"
                                              << "0";
+        QTest::newRow("level in another script's digits") << "L"
+                                                          << ""
+                                                          << "{*#Level٢*}"
+                                                          << "3";
         QTest::newRow("level zero stays literal") << "L"
                                                   << ""
                                                   << "{*#Level0*}"

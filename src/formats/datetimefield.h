@@ -9,12 +9,12 @@
 
 // Date, time and date-time fields: a fixed sortable stored form, output in the
 // field's own format and editing in the editor formats of the general options.
-class DateTimeFieldBase : public TextField
+class DateTimeFieldBase : public HtmlTextField
 {
     Q_DECLARE_TR_FUNCTIONS(datetimefield)
 
 public:
-    using TextField::TextField;
+    using HtmlTextField::HtmlTextField;
 
     static QString nowText() { return tr("Now"); }
 

@@ -346,6 +346,11 @@ void NodeFormat::removeField(TextField *field)
                                   [field](const auto &f) { return f.get() == field; }),
                    m_fields.end());
     updateLineParsing();
+    // the decoration is rebuilt from what is left
+    if (m_undecoratedHeld && useBullets)
+        addBullets();
+    else if (m_undecoratedHeld && useTables)
+        addTables();
 }
 
 TextField *NodeFormat::changeFieldType(const QString &fieldName, const QString &newTypeName)
@@ -427,7 +432,11 @@ TextField *NodeFormat::parseField(const QString &text)
         const QRegularExpressionMatch count = countExp.match(fieldName);
         if (!count.hasMatch() || count.captured(2) == QLatin1String("0"))
             return nullptr;
-        placeholder = std::make_unique<DescendantCountField>(fieldName, count.captured(2).toInt());
+        // digits of any script count; a level past the deepest tree simply counts nothing
+        long long level = 0;
+        for (const uint digit : count.captured(2).toUcs4())
+            level = std::min(level * 10 + QChar::digitValue(digit), 1LL << 30);
+        placeholder = std::make_unique<DescendantCountField>(fieldName, int(level));
     } else if (modifier == QLatin1String("!")) {
         const NodeFormat *fileInfo = parentFormats ? parentFormats->fileInfoFormat() : nullptr;
         return fileInfo ? fileInfo->fieldByName(fieldName) : nullptr;
