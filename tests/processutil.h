@@ -19,6 +19,10 @@ struct ProgramEnv
         QDir().mkpath(tmp());
     }
 
+    // A configuration directory in HOME, as after a first start; without it a
+    // GUI start asks where to keep the configuration.
+    void prepareConfigDir() const { QDir().mkpath(home() + QStringLiteral("/.quarrix-3.1")); }
+
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

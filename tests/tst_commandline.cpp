@@ -203,6 +203,7 @@ private slots:
     void secondStartHandsFilesOver()
     {
         ProgramEnv env;
+        env.prepareConfigDir();
         QProcess first;
         env.setup(first);
         first.start();

@@ -50,6 +50,7 @@ private slots:
         // keep this process's single-instance socket and HOME apart from everything else
         qputenv("TMPDIR", m_env.tmp().toLocal8Bit());
         qputenv("HOME", m_env.home().toLocal8Bit());
+        m_env.prepareConfigDir();
     }
 
     void opensFileInWindow()

@@ -5,6 +5,13 @@
 namespace globalref {
 
 QObject *mainControl = nullptr;
+Options *genOptions = nullptr;
+Options *miscOptions = nullptr;
+Options *histOptions = nullptr;
+Options *toolbarOptions = nullptr;
+Options *keyboardOptions = nullptr;
+IconDict *toolIcons = nullptr;
+IconDict *treeIcons = nullptr;
 QString lang;
 QByteArray localTextEncoding;
 

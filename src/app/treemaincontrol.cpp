@@ -17,7 +17,12 @@
 #include "app/globalref.h"
 #include "app/instancemessage.h"
 #include "app/treelocalcontrol.h"
+#include "dialogs/optiondialog.h"
 #include "settings/configlocation.h"
+#include "settings/editorformats.h"
+#include "settings/iconset.h"
+#include "settings/optiondefaults.h"
+#include "settings/options.h"
 #include "views/plaintreewindow.h"
 
 namespace {
@@ -33,7 +38,8 @@ TreeMainControl::TreeMainControl(const QStringList &filePaths, QObject *parent)
         return;
     }
     startServer();
-    m_configDir = ConfigLocation::existingDir();
+    readOptions();
+    loadIcons();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (filePaths.isEmpty()) {
         createLocalControl();
@@ -47,8 +53,67 @@ TreeMainControl::~TreeMainControl()
 {
     for (TreeLocalControl *control : m_localControls)
         delete control;
+    globalref::genOptions = globalref::miscOptions = globalref::histOptions = nullptr;
+    globalref::toolbarOptions = globalref::keyboardOptions = nullptr;
+    globalref::toolIcons = globalref::treeIcons = nullptr;
     if (globalref::mainControl == this)
         globalref::mainControl = nullptr;
+}
+
+void TreeMainControl::readOptions()
+{
+    Options::setLocationChooser(askConfigLocation);
+    // choosing the configuration directory may end the program when the user cancels
+    m_options.push_back(std::make_unique<Options>(QStringLiteral("general"),
+                                                  QStringLiteral("Quarrix"), QStringLiteral("3.1"),
+                                                  QStringLiteral("vantor")));
+    setGenOptionDefaults(*m_options.back());
+    m_options.push_back(std::make_unique<Options>(QStringLiteral("misc")));
+    setMiscOptionDefaults(*m_options.back());
+    m_options.push_back(std::make_unique<Options>(QStringLiteral("history")));
+    setHistOptionDefaults(*m_options.back());
+    m_options.push_back(std::make_unique<Options>(QStringLiteral("toolbar")));
+    setToolbarOptionDefaults(*m_options.back());
+    m_options.push_back(std::make_unique<Options>(QStringLiteral("keyboard")));
+    setKeyboardOptionDefaults(*m_options.back());
+    globalref::genOptions = m_options[0].get();
+    globalref::miscOptions = m_options[1].get();
+    globalref::histOptions = m_options[2].get();
+    globalref::toolbarOptions = m_options[3].get();
+    globalref::keyboardOptions = m_options[4].get();
+    for (const auto &options : m_options) {
+        if (!options->readFile()) {
+            const QString dir = Options::basePath();
+            QMessageBox::warning(nullptr, QStringLiteral("Quarrix"),
+                                 tr("Error - could not write config file to %1")
+                                     .arg(dir.isEmpty() ? tr("missing directory") : dir));
+            // the later sets keep their defaults and the directory is no longer searched
+            Options::setBasePath(QString());
+            break;
+        }
+    }
+    m_configDir = Options::basePath();
+    EditorFormats::setFormats(globalref::genOptions->stringValue(QStringLiteral("EditDateFormat")),
+                              globalref::genOptions->stringValue(QStringLiteral("EditTimeFormat")));
+}
+
+void TreeMainControl::loadIcons()
+{
+    const QStringList iconDirs = findResourcePaths(QStringLiteral("icons"));
+    QStringList toolbarDirs;
+    for (const QString &dir : iconDirs)
+        toolbarDirs.append(QDir(dir).filePath(QStringLiteral("toolbar")));
+    m_toolIcons = std::make_unique<IconDict>(
+        toolbarDirs, QStringList{QString(), QStringLiteral("32x32"), QStringLiteral("16x16")});
+    m_toolIcons->loadAllIcons();
+    const QIcon logo = m_toolIcons->getIcon(QStringLiteral("treelogo"));
+    if (!logo.isNull())
+        QApplication::setWindowIcon(logo);
+    m_treeIcons
+        = std::make_unique<IconDict>(iconDirs, QStringList{QString(), QStringLiteral("tree")});
+    m_treeIcons->getIcon(IconDict::defaultName());
+    globalref::toolIcons = m_toolIcons.get();
+    globalref::treeIcons = m_treeIcons.get();
 }
 
 bool TreeMainControl::sendToRunningInstance(const QStringList &paths)

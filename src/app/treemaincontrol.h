@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QObject>
@@ -10,6 +11,8 @@
 
 #include "model/documentfile.h"
 
+class IconDict;
+class Options;
 class QLocalServer;
 class QStatusBar;
 class QSystemTrayIcon;
@@ -58,6 +61,8 @@ public:
 
 private:
     bool sendToRunningInstance(const QStringList &paths);
+    void readOptions();
+    void loadIcons();
     void startServer();
     void getSocket();
 
@@ -69,4 +74,7 @@ private:
     bool m_creatingLocalControlFlag = false;
     bool m_handedOff = false;
     QString m_configDir;
+    std::vector<std::unique_ptr<Options>> m_options;
+    std::unique_ptr<IconDict> m_toolIcons;
+    std::unique_ptr<IconDict> m_treeIcons;
 };

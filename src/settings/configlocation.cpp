@@ -7,26 +7,41 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "settings/options.h"
+
 namespace {
-const char mainVersion[] = "3.1";
+
+QString programName()
+{
+    return QStringLiteral("Quarrix");
 }
+
+QString mainVersion()
+{
+    return QStringLiteral("3.1");
+}
+
+QString companyDir()
+{
+    return QStringLiteral("vantor");
+}
+
+} // namespace
 
 QString ConfigLocation::dirName()
 {
-    return QStringLiteral("quarrix-") + QLatin1String(mainVersion);
+    return Options::dirName(programName(), mainVersion());
 }
 
 QString ConfigLocation::userLocation()
 {
-#ifdef Q_OS_WIN
-    return QDir(qEnvironmentVariable("APPDATA")).filePath(QStringLiteral("vantor/") + dirName());
-#else
-    return QDir::home().filePath(QLatin1Char('.') + dirName());
-#endif
+    return Options::userLocation(programName(), mainVersion(), companyDir());
 }
 
 QString ConfigLocation::existingDir()
 {
+    if (!Options::basePath().isEmpty())
+        return Options::basePath();
     const QString user = userLocation();
     if (QFileInfo(user).isDir())
         return user;
@@ -42,12 +57,7 @@ QVariant ConfigLocation::peekOption(const QString &fileName, const QString &key)
     const QString dir = existingDir();
     if (dir.isEmpty())
         return QVariant();
-#ifdef Q_OS_WIN
-    const QString suffix = QStringLiteral(".ini");
-#else
-    const QString suffix = QStringLiteral("rc");
-#endif
-    QFile file(QDir(dir).filePath(fileName + suffix));
+    QFile file(QDir(dir).filePath(fileName + Options::fileSuffix()));
     if (!file.open(QIODevice::ReadOnly))
         return QVariant();
     const QJsonDocument doc = QJsonDocument::fromJson(file.read(1 << 20));
@@ -60,15 +70,5 @@ bool ConfigLocation::toBoolOption(const QVariant &value, bool defaultValue)
 {
     if (!value.isValid() || value.isNull())
         return defaultValue;
-    if (value.type() == QVariant::String) {
-        const QString text = value.toString().toLower();
-        if (text == QLatin1String("yes") || text == QLatin1String("y")
-            || text == QLatin1String("true"))
-            return true;
-        if (text == QLatin1String("no") || text == QLatin1String("n")
-            || text == QLatin1String("false"))
-            return false;
-        return defaultValue;
-    }
-    return value.toBool();
+    return BoolOptionItem::toBool(value).value_or(defaultValue);
 }
