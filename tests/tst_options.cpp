@@ -81,6 +81,8 @@ int cancelLocationChild(int argc, char **argv)
     answerRadioDialog(-1);
     Options general(QStringLiteral("general"), QStringLiteral("Quarrix"), QStringLiteral("3.1"),
                     QStringLiteral("vantor"));
+    if (Options::startCancelled())
+        return 0;
     std::printf("survived\n");
     return 3;
 }

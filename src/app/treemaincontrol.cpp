@@ -39,6 +39,10 @@ TreeMainControl::TreeMainControl(const QStringList &filePaths, QObject *parent)
     }
     startServer();
     readOptions();
+    if (Options::startCancelled()) {
+        m_handedOff = true; // nothing to show: the program ends with status 0
+        return;
+    }
     loadIcons();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (filePaths.isEmpty()) {
@@ -67,6 +71,8 @@ void TreeMainControl::readOptions()
     m_options.push_back(std::make_unique<Options>(QStringLiteral("general"),
                                                   QStringLiteral("Quarrix"), QStringLiteral("3.1"),
                                                   QStringLiteral("vantor")));
+    if (Options::startCancelled())
+        return;
     setGenOptionDefaults(*m_options.back());
     m_options.push_back(std::make_unique<Options>(QStringLiteral("misc")));
     setMiscOptionDefaults(*m_options.back());

@@ -31,7 +31,8 @@ public:
     explicit TreeMainControl(const QStringList &filePaths, QObject *parent = nullptr);
     ~TreeMainControl() override;
 
-    // True when a running instance took over the files; the program then exits 0.
+    // True when a running instance took over the files, or the user declined to
+    // choose a configuration directory; the program then exits 0.
     bool handedOff() const { return m_handedOff; }
 
     QStringList findResourcePaths(const QString &resourceName,

@@ -18,6 +18,7 @@ namespace {
 
 QString s_basePath;
 bool s_basePathChosen = false;
+bool s_startCancelled = false;
 Options::LocationChooser s_chooser;
 
 // Option files are small and flat; deeper nesting can only come from damage.
@@ -517,9 +518,12 @@ Options::Options(const QString &fileName,
     if (!progName.isEmpty() && !coDirName.isEmpty() && !s_basePathChosen) {
         const DirChoice choice
             = chooseBasePath(progName, version, coDirName, QCoreApplication::applicationDirPath());
-        // declining the location question means not running at all
-        if (choice.cancelled)
-            std::exit(0);
+        // declining the location question means not running at all; the
+        // caller ends the program in order
+        if (choice.cancelled) {
+            s_startCancelled = true;
+            return;
+        }
         setBasePath(choice.path);
     }
     if (!fileName.isEmpty() && !s_basePath.isEmpty())
@@ -674,6 +678,12 @@ void Options::resetBasePath()
 {
     s_basePath.clear();
     s_basePathChosen = false;
+    s_startCancelled = false;
+}
+
+bool Options::startCancelled()
+{
+    return s_startCancelled;
 }
 
 void Options::setLocationChooser(LocationChooser chooser)

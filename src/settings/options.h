@@ -271,6 +271,9 @@ public:
     static void setBasePath(const QString &path);
     // Forgets the choice so that the next set with a program name chooses again.
     static void resetBasePath();
+    // True when the user declined to choose a configuration directory: the
+    // program then ends with status 0 before any window.
+    static bool startCancelled();
     static void setLocationChooser(LocationChooser chooser);
     // Finds or creates the configuration directory; programDir is where the
     // executable lives.
