@@ -1,5 +1,6 @@
 #include "settings/options.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -40,7 +41,23 @@ public:
         return add(JsonValue(std::int64_t(u)));
     }
     bool Double(double d) { return add(JsonValue(d)); }
-    bool RawNumber(const char *, rapidjson::SizeType, bool) { return false; }
+    // numbers are converted here, exactly and without the library's own conversion
+    bool RawNumber(const char *str, rapidjson::SizeType len, bool)
+    {
+        const char *end = str + len;
+        if (std::find_if(str, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; })
+            == end) {
+            std::int64_t value = 0;
+            const auto res = std::from_chars(str, end, value);
+            if (res.ec == std::errc() && res.ptr == end)
+                return add(JsonValue(value));
+        }
+        double value = 0.0;
+        const auto res = std::from_chars(str, end, value);
+        if (res.ec != std::errc() || res.ptr != end || !std::isfinite(value))
+            return false;
+        return add(JsonValue(value));
+    }
     bool String(const char *str, rapidjson::SizeType len, bool)
     {
         return add(JsonValue(QString::fromUtf8(str, int(len))));
@@ -100,7 +117,7 @@ std::optional<JsonValue> parseJson(const QByteArray &text)
     rapidjson::Reader reader;
     rapidjson::MemoryStream stream(text.constData(), std::size_t(text.size()));
     const auto result
-        = reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag
+        = reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag
                        | rapidjson::kParseIterativeFlag>(stream, builder);
     if (result.IsError())
         return std::nullopt;
@@ -616,11 +633,10 @@ void Options::resetToDefaults(const QStringList &keys)
 
 bool Options::readFile(QString *error)
 {
-    std::optional<JsonValue> root;
     QFile file(m_path);
-    if (!m_path.isEmpty() && file.open(QIODevice::ReadOnly))
-        root = parseJson(file.readAll());
-    if (!root || !root->isObject()) {
+    const bool read
+        = !m_path.isEmpty() && file.open(QIODevice::ReadOnly) && readText(file.readAll());
+    if (!read) {
         if (writeFile())
             return true;
         if (error) {
@@ -629,6 +645,14 @@ bool Options::readFile(QString *error)
         }
         return false;
     }
+    return true;
+}
+
+bool Options::readText(const QByteArray &text)
+{
+    const std::optional<JsonValue> root = parseJson(text);
+    if (!root || !root->isObject())
+        return false;
     for (const JsonValue::Member &member : root->members()) {
         if (OptionItem *found = m_index.value(member.first))
             found->setJsonValue(member.second);

@@ -257,6 +257,8 @@ public:
     // Reads the file; a missing or damaged file is replaced by the current
     // values. False with a message only when that replacement fails too.
     bool readFile(QString *error = nullptr);
+    // Sets the known keys from an option file's text; false when it is no JSON object.
+    bool readText(const QByteArray &text);
     // False on failure; callers stay silent about it.
     bool writeFile();
     QByteArray toJson() const;
