@@ -39,6 +39,19 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
     </message>
 </context>
 <context>
+    <name>OptionDialog</name>
+    <message>
+        <location filename="../../src/dialogs/optiondialog.cpp" line="97"/>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/optiondialog.cpp" line="98"/>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>RadioChoiceDialog</name>
     <message>
         <location filename="../../src/dialogs/radiochoicedialog.cpp" line="38"/>
@@ -54,12 +67,22 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
 <context>
     <name>TreeMainControl</name>
     <message>
-        <location filename="../../src/app/treemaincontrol.cpp" line="207"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="94"/>
+        <source>Error - could not write config file to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="95"/>
+        <source>missing directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="278"/>
         <source>Error - could not read file {0}</source>
         <translation>Fehler - Datei {0} konnte nicht gelesen werden</translation>
     </message>
     <message>
-        <location filename="../../src/app/treemaincontrol.cpp" line="212"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="283"/>
         <source>Error - invalid Quarrix file {0}</source>
         <translation>Fehler - ungültige Quarrix-Datei {0}</translation>
     </message>
@@ -373,68 +396,68 @@ Fehlerhafte Kind-Verweise in folgenden Knoten wurden übersprungen:</translation
 <context>
     <name>globalref</name>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="20"/>
+        <location filename="../../src/app/globalref.cpp" line="27"/>
         <source>All Quarrix Files</source>
         <translation>Alle Quarrix-Dateien</translation>
     </message>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="22"/>
-        <location filename="../../src/app/globalref.cpp" line="23"/>
+        <location filename="../../src/app/globalref.cpp" line="29"/>
+        <location filename="../../src/app/globalref.cpp" line="30"/>
         <source>Quarrix Files</source>
         <translation>Quarrix-Dateien</translation>
     </message>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="24"/>
+        <location filename="../../src/app/globalref.cpp" line="31"/>
         <source>Quarrix Files - Compressed</source>
         <translation>Quarrix-Dateien - komprimiert</translation>
     </message>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="26"/>
+        <location filename="../../src/app/globalref.cpp" line="33"/>
         <source>Quarrix Files - Encrypted</source>
         <translation>Quarrix-Dateien - verschlüsselt</translation>
     </message>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="27"/>
+        <location filename="../../src/app/globalref.cpp" line="34"/>
         <source>Old Quarrix Files</source>
         <translation>Alte Quarrix-Dateien</translation>
     </message>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="28"/>
+        <location filename="../../src/app/globalref.cpp" line="35"/>
         <source>All Files</source>
         <translation>Alle Dateien</translation>
     </message>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="29"/>
+        <location filename="../../src/app/globalref.cpp" line="36"/>
         <source>HTML Files</source>
         <translation>HTML-Dateien</translation>
     </message>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="30"/>
+        <location filename="../../src/app/globalref.cpp" line="37"/>
         <source>Text Files</source>
         <translation>Textdateien</translation>
     </message>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="31"/>
+        <location filename="../../src/app/globalref.cpp" line="38"/>
         <source>XML Files</source>
         <translation>XML-Dateien</translation>
     </message>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="32"/>
+        <location filename="../../src/app/globalref.cpp" line="39"/>
         <source>CSV (Comma Delimited) Files</source>
         <translation>CSV-Dateien (durch Komma getrennt)</translation>
     </message>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="33"/>
+        <location filename="../../src/app/globalref.cpp" line="40"/>
         <source>ODF Text Files</source>
         <translation>ODF-Textdateien</translation>
     </message>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="34"/>
+        <location filename="../../src/app/globalref.cpp" line="41"/>
         <source>Treepad Files</source>
         <translation>Treepad-Dateien</translation>
     </message>
     <message>
-        <location filename="../../src/app/globalref.cpp" line="35"/>
+        <location filename="../../src/app/globalref.cpp" line="42"/>
         <source>PDF Files</source>
         <translation>PDF-Dateien</translation>
     </message>
@@ -471,6 +494,237 @@ Fehlerhafte Kind-Verweise in folgenden Knoten wurden übersprungen:</translation
         <location filename="../../src/formats/nodeformat.cpp" line="132"/>
         <source>a saved condition is not text</source>
         <translation>eine gespeicherte Bedingung ist kein Text</translation>
+    </message>
+</context>
+<context>
+    <name>optiondefaults</name>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="54"/>
+        <source>Startup Condition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="55"/>
+        <source>Automatically open last file used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="56"/>
+        <source>Show breadcrumb ancestor view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="57"/>
+        <source>Show child pane in right hand views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="58"/>
+        <source>Show descendants in output view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="60"/>
+        <source>Restore tree view states of recent files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="62"/>
+        <source>Remove inaccessible recent file entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="63"/>
+        <source>Restore previous window geometry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="64"/>
+        <source>Features Available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="65"/>
+        <source>Open files in new windows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="66"/>
+        <source>Minimize application to system tray</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="67"/>
+        <source>Activate data editors on mouse hover</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="69"/>
+        <source>Limit data editor height to window size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="70"/>
+        <source>Click node to rename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="71"/>
+        <source>Rename new nodes when created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="72"/>
+        <source>Tree drag &amp;&amp; drop available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="74"/>
+        <source>Indent (pretty print) Quarrix JSON files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="75"/>
+        <source>Show icons in the tree view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="76"/>
+        <source>Show math fields in the Data Edit view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="78"/>
+        <source>Show numbering fields in the Data Edit view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="79"/>
+        <source>Undo Memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="79"/>
+        <source>Number of undo levels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="80"/>
+        <source>Auto Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="81"/>
+        <source>Minutes between saves
+(set to 0 to disable)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="82"/>
+        <source>Recent Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="83"/>
+        <source>Number of recent files 
+in the file menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="84"/>
+        <source>Data Editor Formats</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="86"/>
+        <source>Times</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="88"/>
+        <source>Dates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="89"/>
+        <source>Monday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="89"/>
+        <source>Tuesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="89"/>
+        <source>Wednesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="89"/>
+        <source>Thursday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="90"/>
+        <source>Friday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="90"/>
+        <source>Saturday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="90"/>
+        <location filename="../../src/settings/optiondefaults.cpp" line="91"/>
+        <source>Sunday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="92"/>
+        <source>First day
+of week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="93"/>
+        <source>Appearance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/optiondefaults.cpp" line="94"/>
+        <source>Child indent offset
+(in font height units) </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>options</name>
+    <message>
+        <location filename="../../src/dialogs/optiondialog.cpp" line="138"/>
+        <source>User&apos;s home directory (recommended)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/optiondialog.cpp" line="140"/>
+        <source>Program directory (for portable use)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/optiondialog.cpp" line="144"/>
+        <source>Choose configuration file location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/options.cpp" line="643"/>
+        <source>no configuration directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/options.cpp" line="644"/>
+        <source>could not read or write %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -682,11 +936,975 @@ tree of FILE to OUT in the export format NAME, also without a window.</source>
     </message>
 </context>
 <context>
+    <name>treelocalcontrol</name>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="36"/>
+        <source>&amp;Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="37"/>
+        <source>Save the current file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="38"/>
+        <source>Save File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="40"/>
+        <source>Save &amp;As...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="41"/>
+        <source>Save the file with a new name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="43"/>
+        <source>&amp;Export...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="44"/>
+        <source>Export the file in various other formats</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="46"/>
+        <source>Prop&amp;erties...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="47"/>
+        <source>Set file parameters like compression and encryption</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="49"/>
+        <source>P&amp;rint Setup...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="50"/>
+        <source>Set margins, page size and other printing options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="52"/>
+        <source>Print Pre&amp;view...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="53"/>
+        <source>Show a preview of printing results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="55"/>
+        <source>&amp;Print...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="56"/>
+        <source>Print tree output based on current options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="58"/>
+        <source>Print &amp;to PDF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="59"/>
+        <source>Export to PDF with current printing options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="64"/>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="65"/>
+        <source>Undo the previous action</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="67"/>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="68"/>
+        <source>Redo the previous undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="70"/>
+        <source>Cu&amp;t</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="71"/>
+        <source>Cut the branch or text to the clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="73"/>
+        <source>&amp;Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="74"/>
+        <source>Copy the branch or text to the clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="76"/>
+        <source>&amp;Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="77"/>
+        <source>Paste nodes or text from the clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="79"/>
+        <source>Pa&amp;ste Plain Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="80"/>
+        <source>Paste non-formatted text from the clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="82"/>
+        <source>Paste C&amp;hild</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="83"/>
+        <source>Paste a child node from the clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="85"/>
+        <source>Paste Sibling &amp;Before</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="86"/>
+        <source>Paste a sibling before selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="88"/>
+        <source>Paste Sibling &amp;After</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="89"/>
+        <source>Paste a sibling after selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="91"/>
+        <source>Paste Cl&amp;oned Child</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="92"/>
+        <source>Paste a child clone from the clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="94"/>
+        <source>Paste Clo&amp;ned Sibling Before</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="95"/>
+        <source>Paste a sibling clone before selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="97"/>
+        <source>Paste Clone&amp;d Sibling After</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="98"/>
+        <source>Paste a sibling clone after selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="100"/>
+        <source>&amp;Rename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="101"/>
+        <source>Rename the current tree entry title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="103"/>
+        <source>Add &amp;Child</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="104"/>
+        <source>Add new child to selected parent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="106"/>
+        <source>Insert Sibling &amp;Before</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="107"/>
+        <source>Insert new sibling before selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="109"/>
+        <source>Insert Sibling &amp;After</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="110"/>
+        <source>Insert new sibling after selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="112"/>
+        <source>&amp;Delete Node</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="113"/>
+        <source>Delete the selected nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="115"/>
+        <source>&amp;Indent Node</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="116"/>
+        <source>Indent the selected nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="118"/>
+        <source>&amp;Unindent Node</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="119"/>
+        <source>Unindent the selected nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="121"/>
+        <source>&amp;Move Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="122"/>
+        <source>Move the selected nodes up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="124"/>
+        <source>M&amp;ove Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="125"/>
+        <source>Move the selected nodes down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="127"/>
+        <source>Move &amp;First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="128"/>
+        <source>Move the selected nodes to be the first children</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="130"/>
+        <source>Move &amp;Last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="131"/>
+        <source>Move the selected nodes to be the last children</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="133"/>
+        <source>Set Node Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="134"/>
+        <source>Set the node type for selected nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="135"/>
+        <source>&amp;Set Node Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="139"/>
+        <source>Copy Types from &amp;File...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="140"/>
+        <source>Copy the configuration from another Quarrix file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="151"/>
+        <source>&amp;Regenerate References</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="152"/>
+        <source>Force update of all conditional types &amp; math fields</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="154"/>
+        <source>Clone All &amp;Matched Nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="155"/>
+        <source>Convert all matching nodes into clones</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="157"/>
+        <source>&amp;Detach Clones</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="158"/>
+        <source>Detach all cloned nodes in current branches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="160"/>
+        <source>Flatten &amp;by Category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="161"/>
+        <source>Collapse descendants by merging fields</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="163"/>
+        <source>Add Category &amp;Level...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="164"/>
+        <source>Insert category nodes above children</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="166"/>
+        <source>S&amp;wap Category Levels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="167"/>
+        <source>Swap child and grandchild category nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="184"/>
+        <source>&amp;Spell Check...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="185"/>
+        <source>Spell check the tree&apos;s text data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="202"/>
+        <source>&amp;Bold Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="203"/>
+        <source>Set the current or selected font to bold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="205"/>
+        <source>&amp;Italic Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="206"/>
+        <source>Set the current or selected font to italic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="208"/>
+        <source>U&amp;nderline Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="209"/>
+        <source>Set the current or selected font to underline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="211"/>
+        <source>Set Font Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="212"/>
+        <source>Set size of the current or selected text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="214"/>
+        <source>&amp;Font Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="215"/>
+        <source>Font C&amp;olor...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="216"/>
+        <source>Set the color of the current or selected text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="218"/>
+        <source>&amp;External Link...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="219"/>
+        <source>Add or modify an extrnal web link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="221"/>
+        <source>Internal &amp;Link...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="222"/>
+        <source>Add or modify an internal node link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="224"/>
+        <source>Insert &amp;Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="225"/>
+        <source>Insert current date as text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="230"/>
+        <source>Clear For&amp;matting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="231"/>
+        <source>Clear current or selected text formatting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="263"/>
+        <source>&amp;New Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="264"/>
+        <source>Open a new window for the same file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="287"/>
+        <source>Small</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="288"/>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="289"/>
+        <source>Large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="290"/>
+        <source>Larger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="291"/>
+        <source>Largest</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>treemaincontrol</name>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="24"/>
+        <source>&amp;New...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="25"/>
+        <source>Start a new file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="26"/>
+        <source>New File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="27"/>
+        <source>&amp;Open...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="28"/>
+        <source>Open a file from disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="29"/>
+        <source>Open File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="30"/>
+        <source>Open Sa&amp;mple...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="31"/>
+        <source>Open a sample file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="32"/>
+        <source>Open Sample</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="33"/>
+        <source>&amp;Import...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="34"/>
+        <source>Open a non-Quarrix file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="61"/>
+        <source>&amp;Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="62"/>
+        <source>Exit the application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="136"/>
+        <source>&amp;Configure Data Types...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="137"/>
+        <source>Modify data types, fields &amp; output lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="142"/>
+        <source>Show C&amp;onfiguration Structure...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="143"/>
+        <source>Show read-only visualization of type structure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="145"/>
+        <source>Sor&amp;t Nodes...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="146"/>
+        <source>Define node sort operations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="148"/>
+        <source>Update &amp;Numbering...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="149"/>
+        <source>Update node numbering fields</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="169"/>
+        <source>&amp;Find Text...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="170"/>
+        <source>Find text in node titles &amp; data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="172"/>
+        <source>&amp;Conditional Find...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="173"/>
+        <source>Use field conditions to find nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="175"/>
+        <source>Find and &amp;Replace...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="176"/>
+        <source>Replace text strings in node data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="178"/>
+        <source>&amp;Text Filter...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="179"/>
+        <source>Filter nodes to only show text matches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="181"/>
+        <source>C&amp;onditional Filter...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="182"/>
+        <source>Use field conditions to filter nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="187"/>
+        <source>&amp;General Options...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="188"/>
+        <source>Set user preferences for all files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="190"/>
+        <source>Set &amp;Keyboard Shortcuts...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="191"/>
+        <source>Customize keyboard commands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="193"/>
+        <source>C&amp;ustomize Toolbars...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="194"/>
+        <source>Customize toolbar buttons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="196"/>
+        <source>Customize Fo&amp;nts...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="197"/>
+        <source>Customize fonts in various views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="199"/>
+        <source>Custo&amp;mize Colors...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="200"/>
+        <source>Customize GUI colors and themes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="227"/>
+        <source>&amp;Select All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="228"/>
+        <source>Select all text in an editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="269"/>
+        <source>&amp;Basic Usage...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="270"/>
+        <source>Display basic usage instructions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="272"/>
+        <source>&amp;Full Documentation...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="273"/>
+        <source>Open a Quarrix file with full documentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="275"/>
+        <source>&amp;About Quarrix...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="276"/>
+        <source>Display version info about this program</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>treestructure</name>
     <message>
         <location filename="../../src/model/treestructure.cpp" line="20"/>
         <source>Main</source>
         <translation>Haupt</translation>
+    </message>
+</context>
+<context>
+    <name>treewindow</name>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="233"/>
+        <source>&amp;Expand Full Branch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="234"/>
+        <source>Expand all children of the selected nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="236"/>
+        <source>&amp;Collapse Full Branch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="237"/>
+        <source>Collapse all children of the selected nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="239"/>
+        <source>&amp;Previous Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="240"/>
+        <source>Return to the previous tree selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="242"/>
+        <source>&amp;Next Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="243"/>
+        <source>Go to the next tree selection in history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="245"/>
+        <source>Show Data &amp;Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="246"/>
+        <source>Show data output in right view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="248"/>
+        <source>Show Data &amp;Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="249"/>
+        <source>Show data editor in right view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="251"/>
+        <source>Show &amp;Title List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="252"/>
+        <source>Show title list in right view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="254"/>
+        <source>Show &amp;Breadcrumb View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="255"/>
+        <source>Toggle showing breadcrumb ancestor view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="257"/>
+        <source>&amp;Show Child Pane</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="258"/>
+        <source>Toggle showing right-hand child views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="260"/>
+        <source>Show Output &amp;Descendants</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="261"/>
+        <source>Toggle showing output view indented descendants</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="266"/>
+        <source>&amp;Close Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="267"/>
+        <source>Close this window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="278"/>
+        <source>Start Incremental Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="280"/>
+        <source>Next Incremental Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="282"/>
+        <source>Previous Incremental Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="313"/>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="317"/>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="321"/>
+        <source>&amp;Node</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="325"/>
+        <source>&amp;Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="330"/>
+        <source>&amp;Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="334"/>
+        <source>Fo&amp;rmat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="338"/>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="342"/>
+        <source>&amp;Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/settings/commandset.cpp" line="344"/>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
