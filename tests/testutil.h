@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// Builds a small document text: each node spec is "id:Title:child1,child2".
+// Builds a small document text: each node is described as "id:Title:child1,child2".
 inline QByteArray makeDocument(const QStringList &nodes,
                                const QStringList &topNodes,
                                const QByteArray &extraProperties = QByteArray())
@@ -12,8 +12,8 @@ inline QByteArray makeDocument(const QStringList &nodes,
     QByteArray text = R"({"formats": [{"formatname": "DEFAULT", "fields": [{"fieldname": "Name",
         "fieldtype": "Text"}], "titleline": "{*Name*}", "outputlines": ["{*Name*}"]}], "nodes": [)";
     QStringList records;
-    for (const QString &spec : nodes) {
-        const QStringList parts = spec.split(QLatin1Char(':'));
+    for (const QString &entry : nodes) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
         QStringList children;
         if (parts.size() > 2 && !parts[2].isEmpty()) {
             for (const QString &child : parts[2].split(QLatin1Char(',')))

@@ -32,8 +32,8 @@ public:
                      bool html = false)
     {
         auto format = std::make_unique<NodeFormat>(name, tree->treeFormats.get());
-        for (const QString &spec : fields) {
-            const QStringList parts = spec.split(':');
+        for (const QString &entry : fields) {
+            const QStringList parts = entry.split(':');
             format->addField(TextField::create(parts[0], parts.value(1, "Text")));
         }
         format->formatHtml = html;

@@ -47,8 +47,8 @@ QByteArray typedDocument(const QStringList &nodes, const QStringList &topNodes)
             "titleline": "{*Name*}", "outputlines": ["Item {*Name*}"], "spacebetween": false}],
         "nodes": [)";
     QStringList records;
-    for (const QString &spec : nodes) {
-        const QStringList parts = spec.split(QLatin1Char(':'));
+    for (const QString &entry : nodes) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
         QStringList children;
         for (const QString &child : parts[4].split(QLatin1Char(','), Qt::SkipEmptyParts))
             children.append(QLatin1Char('"') + child + QLatin1Char('"'));
