@@ -69,12 +69,12 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
     <message>
         <location filename="../../src/app/treemaincontrol.cpp" line="94"/>
         <source>Error - could not write config file to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler - Konfigurationsdatei konnte nicht nach %1 geschrieben werden</translation>
     </message>
     <message>
         <location filename="../../src/app/treemaincontrol.cpp" line="95"/>
         <source>missing directory</source>
-        <translation type="unfinished"></translation>
+        <translation>fehlendes Verzeichnis</translation>
     </message>
     <message>
         <location filename="../../src/app/treemaincontrol.cpp" line="278"/>
@@ -501,149 +501,151 @@ Fehlerhafte Kind-Verweise in folgenden Knoten wurden übersprungen:</translation
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="54"/>
         <source>Startup Condition</source>
-        <translation type="unfinished"></translation>
+        <translation>Startverhalten</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="55"/>
         <source>Automatically open last file used</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt verwendete Datei automatisch öffnen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="56"/>
         <source>Show breadcrumb ancestor view</source>
-        <translation type="unfinished"></translation>
+        <translation>Pfadleiste mit Vorfahren anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="57"/>
         <source>Show child pane in right hand views</source>
-        <translation type="unfinished"></translation>
+        <translation>Kindbereich in den rechten Ansichten anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="58"/>
         <source>Show descendants in output view</source>
-        <translation type="unfinished"></translation>
+        <translation>Nachkommen in der Ausgabeansicht anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="60"/>
         <source>Restore tree view states of recent files</source>
-        <translation type="unfinished"></translation>
+        <translation>Baumansicht zuletzt verwendeter Dateien wiederherstellen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="62"/>
         <source>Remove inaccessible recent file entries</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht erreichbare zuletzt verwendete Dateien aus der Liste entfernen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="63"/>
         <source>Restore previous window geometry</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorherige Fenstergröße und -position wiederherstellen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="64"/>
         <source>Features Available</source>
-        <translation type="unfinished"></translation>
+        <translation>Verfügbare Funktionen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="65"/>
         <source>Open files in new windows</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien in neuen Fenstern öffnen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="66"/>
         <source>Minimize application to system tray</source>
-        <translation type="unfinished"></translation>
+        <translation>Anwendung in den Infobereich minimieren</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="67"/>
         <source>Activate data editors on mouse hover</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateneditoren beim Überfahren mit der Maus aktivieren</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="69"/>
         <source>Limit data editor height to window size</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe der Dateneditoren auf die Fenstergröße begrenzen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="70"/>
         <source>Click node to rename</source>
-        <translation type="unfinished"></translation>
+        <translation>Knoten durch Anklicken umbenennen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="71"/>
         <source>Rename new nodes when created</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Knoten beim Erstellen umbenennen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="72"/>
         <source>Tree drag &amp;&amp; drop available</source>
-        <translation type="unfinished"></translation>
+        <translation>Ziehen &amp;&amp; Ablegen im Baum möglich</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="74"/>
         <source>Indent (pretty print) Quarrix JSON files</source>
-        <translation type="unfinished"></translation>
+        <translation>Quarrix-JSON-Dateien eingerückt speichern (Pretty Print)</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="75"/>
         <source>Show icons in the tree view</source>
-        <translation type="unfinished"></translation>
+        <translation>Symbole in der Baumansicht anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="76"/>
         <source>Show math fields in the Data Edit view</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechenfelder in der Dateneditor-Ansicht anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="78"/>
         <source>Show numbering fields in the Data Edit view</source>
-        <translation type="unfinished"></translation>
+        <translation>Nummerierungsfelder in der Dateneditor-Ansicht anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="79"/>
         <source>Undo Memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig-Speicher</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="79"/>
         <source>Number of undo levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Anzahl der Rückgängig-Schritte</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="80"/>
         <source>Auto Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatisches Speichern</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="81"/>
         <source>Minutes between saves
 (set to 0 to disable)</source>
-        <translation type="unfinished"></translation>
+        <translation>Minuten zwischen Speichervorgängen
+(0 zum Deaktivieren)</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="82"/>
         <source>Recent Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt verwendete Dateien</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="83"/>
         <source>Number of recent files 
 in the file menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Anzahl zuletzt verwendeter Dateien 
+im Dateimenü</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="84"/>
         <source>Data Editor Formats</source>
-        <translation type="unfinished"></translation>
+        <translation>Formate im Dateneditor</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="86"/>
         <source>Times</source>
-        <translation type="unfinished"></translation>
+        <translation>Uhrzeiten</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="88"/>
         <source>Dates</source>
-        <translation type="unfinished"></translation>
+        <translation>Datumsangaben</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="89"/>
@@ -685,18 +687,20 @@ in the file menu</source>
         <location filename="../../src/settings/optiondefaults.cpp" line="92"/>
         <source>First day
 of week</source>
-        <translation type="unfinished"></translation>
+        <translation>Erster Tag
+der Woche</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="93"/>
         <source>Appearance</source>
-        <translation type="unfinished"></translation>
+        <translation>Darstellung</translation>
     </message>
     <message>
         <location filename="../../src/settings/optiondefaults.cpp" line="94"/>
         <source>Child indent offset
 (in font height units) </source>
-        <translation type="unfinished"></translation>
+        <translation>Einrückung der Kindknoten
+(in Schrifthöhen) </translation>
     </message>
 </context>
 <context>
@@ -704,27 +708,27 @@ of week</source>
     <message>
         <location filename="../../src/dialogs/optiondialog.cpp" line="138"/>
         <source>User&apos;s home directory (recommended)</source>
-        <translation type="unfinished"></translation>
+        <translation>Persönliches Verzeichnis des Benutzers (empfohlen)</translation>
     </message>
     <message>
         <location filename="../../src/dialogs/optiondialog.cpp" line="140"/>
         <source>Program directory (for portable use)</source>
-        <translation type="unfinished"></translation>
+        <translation>Programmverzeichnis (für portablen Einsatz)</translation>
     </message>
     <message>
         <location filename="../../src/dialogs/optiondialog.cpp" line="144"/>
         <source>Choose configuration file location</source>
-        <translation type="unfinished"></translation>
+        <translation>Speicherort der Konfigurationsdatei wählen</translation>
     </message>
     <message>
         <location filename="../../src/settings/options.cpp" line="643"/>
         <source>no configuration directory</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Konfigurationsverzeichnis</translation>
     </message>
     <message>
         <location filename="../../src/settings/options.cpp" line="644"/>
         <source>could not read or write %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht gelesen oder geschrieben werden</translation>
     </message>
 </context>
 <context>
@@ -754,7 +758,8 @@ Dokument) ohne Fenster nach OUT; Rückgabewert 1 bei einem Fehler.</translation>
         <location filename="../../src/app/quarrixmain.cpp" line="130"/>
         <source>Text export: quarrix --export NAME --output OUT FILE writes the whole
 tree of FILE to OUT in the export format NAME, also without a window.</source>
-        <translation type="unfinished"></translation>
+        <translation>Textexport: quarrix --export NAME --output OUT DATEI schreibt den ganzen
+Baum von DATEI im Exportformat NAME nach OUT, ebenfalls ohne Fenster.</translation>
     </message>
     <message>
         <location filename="../../src/app/quarrixmain.cpp" line="140"/>
@@ -940,542 +945,542 @@ tree of FILE to OUT in the export format NAME, also without a window.</source>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="36"/>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="37"/>
         <source>Save the current file</source>
-        <translation type="unfinished"></translation>
+        <translation>Die aktuelle Datei speichern</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="38"/>
         <source>Save File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei speichern</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="40"/>
         <source>Save &amp;As...</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern &amp;unter...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="41"/>
         <source>Save the file with a new name</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei unter einem neuen Namen speichern</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="43"/>
         <source>&amp;Export...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Exportieren...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="44"/>
         <source>Export the file in various other formats</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei in verschiedene andere Formate exportieren</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="46"/>
         <source>Prop&amp;erties...</source>
-        <translation type="unfinished"></translation>
+        <translation>Eigensc&amp;haften...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="47"/>
         <source>Set file parameters like compression and encryption</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateiparameter wie Komprimierung und Verschlüsselung festlegen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="49"/>
         <source>P&amp;rint Setup...</source>
-        <translation type="unfinished"></translation>
+        <translation>Seite ein&amp;richten...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="50"/>
         <source>Set margins, page size and other printing options</source>
-        <translation type="unfinished"></translation>
+        <translation>Ränder, Seitengröße und weitere Druckoptionen festlegen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="52"/>
         <source>Print Pre&amp;view...</source>
-        <translation type="unfinished"></translation>
+        <translation>Seiten&amp;ansicht...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="53"/>
         <source>Show a preview of printing results</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Vorschau des Druckergebnisses anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="55"/>
         <source>&amp;Print...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Drucken...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="56"/>
         <source>Print tree output based on current options</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Baumausgabe mit den aktuellen Einstellungen drucken</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="58"/>
         <source>Print &amp;to PDF...</source>
-        <translation type="unfinished"></translation>
+        <translation>Als &amp;PDF drucken...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="59"/>
         <source>Export to PDF with current printing options</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit den aktuellen Druckeinstellungen als PDF exportieren</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="64"/>
         <source>&amp;Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Rückgängig</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="65"/>
         <source>Undo the previous action</source>
-        <translation type="unfinished"></translation>
+        <translation>Die letzte Aktion rückgängig machen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="67"/>
         <source>&amp;Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wiederholen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="68"/>
         <source>Redo the previous undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Die zuletzt rückgängig gemachte Aktion wiederholen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="70"/>
         <source>Cu&amp;t</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="71"/>
         <source>Cut the branch or text to the clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Zweig oder Text in die Zwischenablage ausschneiden</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="73"/>
         <source>&amp;Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Kopieren</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="74"/>
         <source>Copy the branch or text to the clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Zweig oder Text in die Zwischenablage kopieren</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="76"/>
         <source>&amp;Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="77"/>
         <source>Paste nodes or text from the clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Knoten oder Text aus der Zwischenablage einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="79"/>
         <source>Pa&amp;ste Plain Text</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Unformatiert einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="80"/>
         <source>Paste non-formatted text from the clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Unformatierten Text aus der Zwischenablage einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="82"/>
         <source>Paste C&amp;hild</source>
-        <translation type="unfinished"></translation>
+        <translation>Kin&amp;dknoten einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="83"/>
         <source>Paste a child node from the clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen Kindknoten aus der Zwischenablage einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="85"/>
         <source>Paste Sibling &amp;Before</source>
-        <translation type="unfinished"></translation>
+        <translation>Geschwisterknoten da&amp;vor einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="86"/>
         <source>Paste a sibling before selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen Geschwisterknoten vor der Auswahl einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="88"/>
         <source>Paste Sibling &amp;After</source>
-        <translation type="unfinished"></translation>
+        <translation>Geschwisterknoten dana&amp;ch einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="89"/>
         <source>Paste a sibling after selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen Geschwisterknoten nach der Auswahl einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="91"/>
         <source>Paste Cl&amp;oned Child</source>
-        <translation type="unfinished"></translation>
+        <translation>Geklon&amp;ten Kindknoten einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="92"/>
         <source>Paste a child clone from the clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen Klon als Kindknoten aus der Zwischenablage einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="94"/>
         <source>Paste Clo&amp;ned Sibling Before</source>
-        <translation type="unfinished"></translation>
+        <translation>Geklonten Geschwisterknoten dav&amp;or einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="95"/>
         <source>Paste a sibling clone before selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen Klon als Geschwisterknoten vor der Auswahl einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="97"/>
         <source>Paste Clone&amp;d Sibling After</source>
-        <translation type="unfinished"></translation>
+        <translation>Geklonten Geschwisterknoten danac&amp;h einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="98"/>
         <source>Paste a sibling clone after selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen Klon als Geschwisterknoten nach der Auswahl einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="100"/>
         <source>&amp;Rename</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Umbenennen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="101"/>
         <source>Rename the current tree entry title</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Titel des aktuellen Baumeintrags umbenennen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="103"/>
         <source>Add &amp;Child</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Kindknoten hinzufügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="104"/>
         <source>Add new child to selected parent</source>
-        <translation type="unfinished"></translation>
+        <translation>Dem ausgewählten Elternknoten einen neuen Kindknoten hinzufügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="106"/>
         <source>Insert Sibling &amp;Before</source>
-        <translation type="unfinished"></translation>
+        <translation>Geschwisterknoten &amp;davor einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="107"/>
         <source>Insert new sibling before selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen neuen Geschwisterknoten vor der Auswahl einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="109"/>
         <source>Insert Sibling &amp;After</source>
-        <translation type="unfinished"></translation>
+        <translation>Geschwisterknoten d&amp;anach einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="110"/>
         <source>Insert new sibling after selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen neuen Geschwisterknoten nach der Auswahl einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="112"/>
         <source>&amp;Delete Node</source>
-        <translation type="unfinished"></translation>
+        <translation>Knoten &amp;löschen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="113"/>
         <source>Delete the selected nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausgewählten Knoten löschen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="115"/>
         <source>&amp;Indent Node</source>
-        <translation type="unfinished"></translation>
+        <translation>Knoten &amp;einrücken</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="116"/>
         <source>Indent the selected nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausgewählten Knoten einrücken</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="118"/>
         <source>&amp;Unindent Node</source>
-        <translation type="unfinished"></translation>
+        <translation>Knoten aus&amp;rücken</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="119"/>
         <source>Unindent the selected nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausgewählten Knoten ausrücken</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="121"/>
         <source>&amp;Move Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach &amp;oben verschieben</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="122"/>
         <source>Move the selected nodes up</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausgewählten Knoten nach oben verschieben</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="124"/>
         <source>M&amp;ove Down</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach un&amp;ten verschieben</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="125"/>
         <source>Move the selected nodes down</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausgewählten Knoten nach unten verschieben</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="127"/>
         <source>Move &amp;First</source>
-        <translation type="unfinished"></translation>
+        <translation>An den An&amp;fang verschieben</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="128"/>
         <source>Move the selected nodes to be the first children</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausgewählten Knoten an den Anfang der Kindknoten verschieben</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="130"/>
         <source>Move &amp;Last</source>
-        <translation type="unfinished"></translation>
+        <translation>Ans E&amp;nde verschieben</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="131"/>
         <source>Move the selected nodes to be the last children</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausgewählten Knoten an das Ende der Kindknoten verschieben</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="133"/>
         <source>Set Node Type</source>
-        <translation type="unfinished"></translation>
+        <translation>Knotentyp festlegen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="134"/>
         <source>Set the node type for selected nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Knotentyp der ausgewählten Knoten festlegen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="135"/>
         <source>&amp;Set Node Type</source>
-        <translation type="unfinished"></translation>
+        <translation>Knoten&amp;typ festlegen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="139"/>
         <source>Copy Types from &amp;File...</source>
-        <translation type="unfinished"></translation>
+        <translation>Typen aus &amp;Datei kopieren...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="140"/>
         <source>Copy the configuration from another Quarrix file</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Konfiguration aus einer anderen Quarrix-Datei kopieren</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="151"/>
         <source>&amp;Regenerate References</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Verweise neu erzeugen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="152"/>
         <source>Force update of all conditional types &amp; math fields</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualisierung aller bedingten Typen &amp; Rechenfelder erzwingen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="154"/>
         <source>Clone All &amp;Matched Nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle &amp;passenden Knoten klonen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="155"/>
         <source>Convert all matching nodes into clones</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle passenden Knoten in Klone umwandeln</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="157"/>
         <source>&amp;Detach Clones</source>
-        <translation type="unfinished"></translation>
+        <translation>Klone &amp;lösen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="158"/>
         <source>Detach all cloned nodes in current branches</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle geklonten Knoten in den aktuellen Zweigen lösen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="160"/>
         <source>Flatten &amp;by Category</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach Kategorie ab&amp;flachen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="161"/>
         <source>Collapse descendants by merging fields</source>
-        <translation type="unfinished"></translation>
+        <translation>Nachkommen durch Zusammenführen der Felder zusammenfassen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="163"/>
         <source>Add Category &amp;Level...</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorie&amp;ebene hinzufügen...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="164"/>
         <source>Insert category nodes above children</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorieknoten oberhalb der Kindknoten einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="166"/>
         <source>S&amp;wap Category Levels</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorieebenen t&amp;auschen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="167"/>
         <source>Swap child and grandchild category nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorieknoten von Kind- und Enkelebene vertauschen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="184"/>
         <source>&amp;Spell Check...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Rechtschreibprüfung...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="185"/>
         <source>Spell check the tree&apos;s text data</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Textdaten des Baums auf Rechtschreibung prüfen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="202"/>
         <source>&amp;Bold Font</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fett</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="203"/>
         <source>Set the current or selected font to bold</source>
-        <translation type="unfinished"></translation>
+        <translation>Die aktuelle oder ausgewählte Schrift fett setzen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="205"/>
         <source>&amp;Italic Font</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Kursiv</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="206"/>
         <source>Set the current or selected font to italic</source>
-        <translation type="unfinished"></translation>
+        <translation>Die aktuelle oder ausgewählte Schrift kursiv setzen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="208"/>
         <source>U&amp;nderline Font</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Unterstrichen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="209"/>
         <source>Set the current or selected font to underline</source>
-        <translation type="unfinished"></translation>
+        <translation>Die aktuelle oder ausgewählte Schrift unterstreichen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="211"/>
         <source>Set Font Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Schriftgröße festlegen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="212"/>
         <source>Set size of the current or selected text</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Größe des aktuellen oder ausgewählten Textes festlegen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="214"/>
         <source>&amp;Font Size</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Schriftgröße</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="215"/>
         <source>Font C&amp;olor...</source>
-        <translation type="unfinished"></translation>
+        <translation>Schriftfa&amp;rbe...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="216"/>
         <source>Set the color of the current or selected text</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Farbe des aktuellen oder ausgewählten Textes festlegen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="218"/>
         <source>&amp;External Link...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Externer Link...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="219"/>
         <source>Add or modify an extrnal web link</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen externen Weblink hinzufügen oder ändern</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="221"/>
         <source>Internal &amp;Link...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Interner Link...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="222"/>
         <source>Add or modify an internal node link</source>
-        <translation type="unfinished"></translation>
+        <translation>Einen internen Knotenlink hinzufügen oder ändern</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="224"/>
         <source>Insert &amp;Date</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Datum einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="225"/>
         <source>Insert current date as text</source>
-        <translation type="unfinished"></translation>
+        <translation>Das aktuelle Datum als Text einfügen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="230"/>
         <source>Clear For&amp;matting</source>
-        <translation type="unfinished"></translation>
+        <translation>For&amp;matierung entfernen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="231"/>
         <source>Clear current or selected text formatting</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Formatierung des aktuellen oder ausgewählten Textes entfernen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="263"/>
         <source>&amp;New Window</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Neues Fenster</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="264"/>
         <source>Open a new window for the same file</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein neues Fenster für dieselbe Datei öffnen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="287"/>
         <source>Small</source>
-        <translation type="unfinished"></translation>
+        <translation>Klein</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="288"/>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="289"/>
         <source>Large</source>
-        <translation type="unfinished"></translation>
+        <translation>Groß</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="290"/>
         <source>Larger</source>
-        <translation type="unfinished"></translation>
+        <translation>Größer</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="291"/>
         <source>Largest</source>
-        <translation type="unfinished"></translation>
+        <translation>Am größten</translation>
     </message>
 </context>
 <context>
@@ -1483,247 +1488,247 @@ tree of FILE to OUT in the export format NAME, also without a window.</source>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="24"/>
         <source>&amp;New...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Neu...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="25"/>
         <source>Start a new file</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine neue Datei beginnen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="26"/>
         <source>New File</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Datei</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="27"/>
         <source>&amp;Open...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ö&amp;ffnen...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="28"/>
         <source>Open a file from disk</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Datei vom Datenträger öffnen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="29"/>
         <source>Open File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei öffnen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="30"/>
         <source>Open Sa&amp;mple...</source>
-        <translation type="unfinished"></translation>
+        <translation>Beispie&amp;l öffnen...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="31"/>
         <source>Open a sample file</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Beispieldatei öffnen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="32"/>
         <source>Open Sample</source>
-        <translation type="unfinished"></translation>
+        <translation>Beispiel öffnen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="33"/>
         <source>&amp;Import...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Importieren...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="34"/>
         <source>Open a non-Quarrix file</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Datei in einem anderen Format als Quarrix öffnen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="61"/>
         <source>&amp;Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="62"/>
         <source>Exit the application</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Anwendung beenden</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="136"/>
         <source>&amp;Configure Data Types...</source>
-        <translation type="unfinished"></translation>
+        <translation>Datentypen &amp;konfigurieren...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="137"/>
         <source>Modify data types, fields &amp; output lines</source>
-        <translation type="unfinished"></translation>
+        <translation>Datentypen, Felder &amp; Ausgabezeilen ändern</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="142"/>
         <source>Show C&amp;onfiguration Structure...</source>
-        <translation type="unfinished"></translation>
+        <translation>Konfigurations&amp;struktur anzeigen...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="143"/>
         <source>Show read-only visualization of type structure</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreibgeschützte Darstellung der Typstruktur anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="145"/>
         <source>Sor&amp;t Nodes...</source>
-        <translation type="unfinished"></translation>
+        <translation>Knoten s&amp;ortieren...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="146"/>
         <source>Define node sort operations</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortiervorgänge für Knoten festlegen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="148"/>
         <source>Update &amp;Numbering...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nummerierung aktualisieren...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="149"/>
         <source>Update node numbering fields</source>
-        <translation type="unfinished"></translation>
+        <translation>Nummerierungsfelder der Knoten aktualisieren</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="169"/>
         <source>&amp;Find Text...</source>
-        <translation type="unfinished"></translation>
+        <translation>Text &amp;suchen...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="170"/>
         <source>Find text in node titles &amp; data</source>
-        <translation type="unfinished"></translation>
+        <translation>Text in Knotentiteln &amp; Daten suchen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="172"/>
         <source>&amp;Conditional Find...</source>
-        <translation type="unfinished"></translation>
+        <translation>Be&amp;dingte Suche...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="173"/>
         <source>Use field conditions to find nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Knoten anhand von Feldbedingungen suchen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="175"/>
         <source>Find and &amp;Replace...</source>
-        <translation type="unfinished"></translation>
+        <translation>Suchen und &amp;Ersetzen...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="176"/>
         <source>Replace text strings in node data</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeichenketten in Knotendaten ersetzen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="178"/>
         <source>&amp;Text Filter...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Textfilter...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="179"/>
         <source>Filter nodes to only show text matches</source>
-        <translation type="unfinished"></translation>
+        <translation>Knoten filtern, sodass nur Textübereinstimmungen angezeigt werden</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="181"/>
         <source>C&amp;onditional Filter...</source>
-        <translation type="unfinished"></translation>
+        <translation>Bedingter &amp;Filter...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="182"/>
         <source>Use field conditions to filter nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Knoten anhand von Feldbedingungen filtern</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="187"/>
         <source>&amp;General Options...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Allgemeine Einstellungen...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="188"/>
         <source>Set user preferences for all files</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzereinstellungen für alle Dateien festlegen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="190"/>
         <source>Set &amp;Keyboard Shortcuts...</source>
-        <translation type="unfinished"></translation>
+        <translation>Tasten&amp;kürzel festlegen...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="191"/>
         <source>Customize keyboard commands</source>
-        <translation type="unfinished"></translation>
+        <translation>Tastaturbefehle anpassen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="193"/>
         <source>C&amp;ustomize Toolbars...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Werkzeugleisten anpassen...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="194"/>
         <source>Customize toolbar buttons</source>
-        <translation type="unfinished"></translation>
+        <translation>Schaltflächen der Werkzeugleisten anpassen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="196"/>
         <source>Customize Fo&amp;nts...</source>
-        <translation type="unfinished"></translation>
+        <translation>Sc&amp;hriftarten anpassen...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="197"/>
         <source>Customize fonts in various views</source>
-        <translation type="unfinished"></translation>
+        <translation>Schriftarten in verschiedenen Ansichten anpassen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="199"/>
         <source>Custo&amp;mize Colors...</source>
-        <translation type="unfinished"></translation>
+        <translation>Far&amp;ben anpassen...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="200"/>
         <source>Customize GUI colors and themes</source>
-        <translation type="unfinished"></translation>
+        <translation>Farben und Designs der Oberfläche anpassen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="227"/>
         <source>&amp;Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Alles auswählen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="228"/>
         <source>Select all text in an editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Den gesamten Text in einem Editor auswählen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="269"/>
         <source>&amp;Basic Usage...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Grundlegende Bedienung...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="270"/>
         <source>Display basic usage instructions</source>
-        <translation type="unfinished"></translation>
+        <translation>Grundlegende Bedienungshinweise anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="272"/>
         <source>&amp;Full Documentation...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Vollständige Dokumentation...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="273"/>
         <source>Open a Quarrix file with full documentation</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Quarrix-Datei mit der vollständigen Dokumentation öffnen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="275"/>
         <source>&amp;About Quarrix...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ü&amp;ber Quarrix...</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="276"/>
         <source>Display version info about this program</source>
-        <translation type="unfinished"></translation>
+        <translation>Versionsinformationen zu diesem Programm anzeigen</translation>
     </message>
 </context>
 <context>
@@ -1739,172 +1744,172 @@ tree of FILE to OUT in the export format NAME, also without a window.</source>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="233"/>
         <source>&amp;Expand Full Branch</source>
-        <translation type="unfinished"></translation>
+        <translation>Ganzen Zweig &amp;aufklappen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="234"/>
         <source>Expand all children of the selected nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Kindknoten der ausgewählten Knoten aufklappen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="236"/>
         <source>&amp;Collapse Full Branch</source>
-        <translation type="unfinished"></translation>
+        <translation>Ganzen Zweig &amp;zuklappen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="237"/>
         <source>Collapse all children of the selected nodes</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Kindknoten der ausgewählten Knoten zuklappen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="239"/>
         <source>&amp;Previous Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Vorherige Auswahl</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="240"/>
         <source>Return to the previous tree selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Zur vorherigen Auswahl im Baum zurückkehren</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="242"/>
         <source>&amp;Next Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nächste Auswahl</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="243"/>
         <source>Go to the next tree selection in history</source>
-        <translation type="unfinished"></translation>
+        <translation>Zur nächsten Auswahl im Baumverlauf wechseln</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="245"/>
         <source>Show Data &amp;Output</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Datenausgabe anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="246"/>
         <source>Show data output in right view</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datenausgabe in der rechten Ansicht anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="248"/>
         <source>Show Data &amp;Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Daten&amp;editor anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="249"/>
         <source>Show data editor in right view</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Dateneditor in der rechten Ansicht anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="251"/>
         <source>Show &amp;Title List</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Titelliste anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="252"/>
         <source>Show title list in right view</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Titelliste in der rechten Ansicht anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="254"/>
         <source>Show &amp;Breadcrumb View</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Pfadleiste anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="255"/>
         <source>Toggle showing breadcrumb ancestor view</source>
-        <translation type="unfinished"></translation>
+        <translation>Pfadleiste mit Vorfahren ein- oder ausblenden</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="257"/>
         <source>&amp;Show Child Pane</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Kindbereich anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="258"/>
         <source>Toggle showing right-hand child views</source>
-        <translation type="unfinished"></translation>
+        <translation>Kindbereich in den rechten Ansichten ein- oder ausblenden</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="260"/>
         <source>Show Output &amp;Descendants</source>
-        <translation type="unfinished"></translation>
+        <translation>Nachko&amp;mmen in der Ausgabe anzeigen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="261"/>
         <source>Toggle showing output view indented descendants</source>
-        <translation type="unfinished"></translation>
+        <translation>Eingerückte Nachkommen in der Ausgabeansicht ein- oder ausblenden</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="266"/>
         <source>&amp;Close Window</source>
-        <translation type="unfinished"></translation>
+        <translation>Fenster &amp;schließen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="267"/>
         <source>Close this window</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieses Fenster schließen</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="278"/>
         <source>Start Incremental Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Inkrementelle Suche starten</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="280"/>
         <source>Next Incremental Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Inkrementelle Suche: nächster Treffer</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="282"/>
         <source>Previous Incremental Search</source>
-        <translation type="unfinished"></translation>
+        <translation>Inkrementelle Suche: vorheriger Treffer</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="313"/>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="317"/>
         <source>&amp;Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="321"/>
         <source>&amp;Node</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Knoten</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="325"/>
         <source>&amp;Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Da&amp;ten</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="330"/>
         <source>&amp;Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Werkzeuge</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="334"/>
         <source>Fo&amp;rmat</source>
-        <translation type="unfinished"></translation>
+        <translation>F&amp;ormat</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="338"/>
         <source>&amp;View</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ansicht</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="342"/>
         <source>&amp;Window</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fenster</translation>
     </message>
     <message>
         <location filename="../../src/settings/commandset.cpp" line="344"/>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 </TS>
