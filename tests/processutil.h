@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QtTest>
 
 // Runs the real program with its own HOME and TMPDIR, so no test touches a
 // user's configuration and single-instance sockets of parallel tests never meet.
@@ -68,3 +72,29 @@ struct ProgramEnv
         return result;
     }
 };
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Every file and directory below dir, sorted, to see what a run left behind.
+inline QStringList filesUnder(const QString &dir)
+{
+    QStringList result;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        result.append(it.next());
+    result.sort();
+    return result;
+}

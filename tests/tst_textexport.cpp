@@ -10,33 +10,8 @@ Q_DECLARE_METATYPE(ExportOptions::Scope)
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QStringList filesUnder(const QString &dir)
-{
-    QStringList result;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        result.append(it.next());
-    result.sort();
-    return result;
-}
-
 // Two types: SPACED has a blank template line and spaceBetween on (the
-// default), TIGHT has spaceBetween off. Node specs: "id:TYPE:Name:Note:child1,child2".
+// default), TIGHT has spaceBetween off. Nodes: "id:TYPE:Name:Note:child1,child2".
 QByteArray typedDocument(const QStringList &nodes, const QStringList &topNodes)
 {
     QByteArray text = R"({"formats": [
