@@ -310,20 +310,10 @@ bool DocumentHandler::scalar(JsonValue value)
 // the library's own conversion code.
 bool DocumentHandler::RawNumber(const char *str, rapidjson::SizeType len, bool)
 {
-    const char *end = str + len;
-    const bool isInteger
-        = std::find_if(str, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
-    if (isInteger) {
-        std::int64_t value = 0;
-        const auto res = std::from_chars(str, end, value);
-        if (res.ec == std::errc() && res.ptr == end)
-            return scalar(JsonValue(value));
-    }
-    double value = 0.0;
-    const auto res = std::from_chars(str, end, value);
-    if (res.ec != std::errc() || res.ptr != end || !std::isfinite(value))
+    std::optional<JsonValue> value = JsonValue::fromNumberText(str, len);
+    if (!value)
         return fail("a number is out of range");
-    return scalar(JsonValue(value));
+    return scalar(std::move(*value));
 }
 
 bool DocumentHandler::String(const char *str, rapidjson::SizeType len, bool)

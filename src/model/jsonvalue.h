@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,10 @@ public:
         return v;
     }
     static JsonValue fromStringList(const QStringList &list);
+    // A JSON number's text as an integer when it is one that fits, else as a
+    // double; none when it is out of the double range. Exact, unlike the
+    // parser library's own conversion.
+    static std::optional<JsonValue> fromNumberText(const char *text, std::size_t length);
 
     Type type() const { return m_type; }
     bool isNull() const { return m_type == Type::Null; }

@@ -38,6 +38,22 @@ JsonValue JsonValue::fromStringList(const QStringList &list)
     return result;
 }
 
+std::optional<JsonValue> JsonValue::fromNumberText(const char *text, std::size_t length)
+{
+    const char *end = text + length;
+    if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+        std::int64_t value = 0;
+        const auto res = std::from_chars(text, end, value);
+        if (res.ec == std::errc() && res.ptr == end)
+            return JsonValue(value);
+    }
+    double value = 0.0;
+    const auto res = std::from_chars(text, end, value);
+    if (res.ec != std::errc() || res.ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return JsonValue(value);
+}
+
 const JsonValue *JsonValue::member(const QString &key) const
 {
     for (const Member &m : m_members) {

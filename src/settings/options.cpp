@@ -44,19 +44,8 @@ public:
     // numbers are converted here, exactly and without the library's own conversion
     bool RawNumber(const char *str, rapidjson::SizeType len, bool)
     {
-        const char *end = str + len;
-        if (std::find_if(str, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; })
-            == end) {
-            std::int64_t value = 0;
-            const auto res = std::from_chars(str, end, value);
-            if (res.ec == std::errc() && res.ptr == end)
-                return add(JsonValue(value));
-        }
-        double value = 0.0;
-        const auto res = std::from_chars(str, end, value);
-        if (res.ec != std::errc() || res.ptr != end || !std::isfinite(value))
-            return false;
-        return add(JsonValue(value));
+        std::optional<JsonValue> value = JsonValue::fromNumberText(str, len);
+        return value && add(std::move(*value));
     }
     bool String(const char *str, rapidjson::SizeType len, bool)
     {
