@@ -3,7 +3,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTreeWidget>
 #include <QtTest>
 
 #include "app/globalref.h"
@@ -13,7 +12,10 @@
 #include "dialogs/radiochoicedialog.h"
 #include "processutil.h"
 #include "testutil.h"
-#include "views/plaintreewindow.h"
+#include "views/treemodel.h"
+#include "views/treeselection.h"
+#include "views/treeview.h"
+#include "views/treewindow.h"
 
 namespace {
 
@@ -27,11 +29,12 @@ QString writeDoc(const QString &path, const QByteArray &text)
     return QFileInfo(path).absoluteFilePath();
 }
 
-QStringList topTitles(PlainTreeWindow *window)
+QStringList topTitles(TreeWindow *window)
 {
     QStringList titles;
-    for (int i = 0; i < window->treeView()->topLevelItemCount(); ++i)
-        titles.append(window->treeView()->topLevelItem(i)->text(0));
+    QAbstractItemModel *model = window->treeView->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        titles.append(model->index(i, 0).data().toString());
     return titles;
 }
 
@@ -62,17 +65,18 @@ private slots:
         TreeMainControl control({path});
         QVERIFY(!control.handedOff());
         QCOMPARE(control.localControls().size(), std::size_t(1));
-        PlainTreeWindow *window = control.activeControl()->activeWindow();
+        TreeWindow *window = control.activeControl()->activeWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("four.qrrx [")
                                             + QFileInfo(path).absolutePath()
                                             + QStringLiteral("] - Quarrix"));
         QCOMPARE(topTitles(window), QStringList({"One", "Two", "Three", "Four"}));
         // fewer than five top nodes open expanded, with their children filled in
-        QTreeWidgetItem *first = window->treeView()->topLevelItem(0);
-        QVERIFY(first->isExpanded());
-        QCOMPARE(first->childCount(), 1);
-        QCOMPARE(first->child(0)->text(0), QStringLiteral("Child"));
-        QCOMPARE(window->treeView()->currentItem(), first);
+        const QModelIndex first = window->treeView->model()->index(0, 0);
+        QVERIFY(window->treeView->isExpanded(first));
+        QCOMPARE(window->treeView->model()->rowCount(first), 1);
+        QCOMPARE(first.model()->index(0, 0, first).data().toString(), QStringLiteral("Child"));
+        QCOMPARE(window->treeView->currentIndex(), first);
+        QCOMPARE(window->treeView->treeSelection()->selectedCount(), 1);
         control.activeControl()->setModified(true);
         QVERIFY(window->windowTitle().startsWith(QStringLiteral("four.qrrx* [")));
     }
@@ -83,9 +87,9 @@ private slots:
             m_env.root.filePath(QStringLiteral("five.qrrx")),
             makeDocument({"a:A:x", "b:B", "c:C", "d:D", "e:E", "x:X"}, {"a", "b", "c", "d", "e"}));
         TreeMainControl control({path});
-        PlainTreeWindow *window = control.activeControl()->activeWindow();
+        TreeWindow *window = control.activeControl()->activeWindow();
         for (int i = 0; i < 5; ++i)
-            QVERIFY(!window->treeView()->topLevelItem(i)->isExpanded());
+            QVERIFY(!window->treeView->isExpanded(window->treeView->model()->index(i, 0)));
     }
 
     void untitledDocument()
@@ -181,7 +185,7 @@ private slots:
         QCOMPARE(topTitles(control.activeControl()->activeWindow()), QStringList({"Odd"}));
 
         // a start without files raises the running instance's window
-        PlainTreeWindow *window = control.activeControl()->activeWindow();
+        TreeWindow *window = control.activeControl()->activeWindow();
         window->showMinimized();
         QTRY_VERIFY(window->isMinimized());
         QProcess third;

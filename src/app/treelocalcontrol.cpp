@@ -1,28 +1,85 @@
 #include "app/treelocalcontrol.h"
 
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QStatusBar>
 
 #include "app/documentopen.h"
-#include "views/plaintreewindow.h"
+#include "app/globalref.h"
+#include "app/treemaincontrol.h"
+#include "model/conditional.h"
+#include "settings/options.h"
+#include "views/treemodel.h"
+#include "views/treeselection.h"
+#include "views/treeview.h"
+#include "views/treewindow.h"
 
-TreeLocalControl::TreeLocalControl(const QString &filePath,
+namespace {
+
+TreeMainControl *mainControl()
+{
+    return qobject_cast<TreeMainControl *>(globalref::mainControl);
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+TreeLocalControl::TreeLocalControl(const commandset::ActionMap &globalActions,
+                                   const QString &filePath,
                                    DocumentReadResult content,
+                                   TreeLocalControl *activeControl,
+                                   bool forceNewWindow,
                                    QObject *parent)
     : QObject(parent)
+    , allActions(globalActions)
     , m_structure(content.structure ? std::move(content.structure) : TreeStructure::createDefault())
     , m_extras(std::move(content.extras))
     , m_filePath(filePath)
 {
-    m_window = new PlainTreeWindow(m_structure.get());
-    connect(m_window, &PlainTreeWindow::winActivated, this,
-            [this](PlainTreeWindow *) { emit controlActivated(this); });
-    connect(m_window, &PlainTreeWindow::winClosing, this, &TreeLocalControl::checkWindowClose);
-    updateWindowCaptions();
-    m_window->show();
-    expandRootNodes();
-    selectRootSpot();
+    createDocumentActions();
+    if (!m_filePath.isEmpty())
+        m_structure->treeFormats->fileInfoFormat()->updateFileInfo(m_filePath,
+                                                                   m_structure->fileInfoNode);
+    m_model = new TreeModel(m_structure.get(), this);
+    connect(m_model, &TreeModel::treeModified, this, [this](bool setModified, bool otherTrees) {
+        updateRightViews(setModified, otherTrees);
+    });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+            &TreeLocalControl::updateCommandsAvail);
+
+    const bool newWindow
+        = forceNewWindow
+          || (globalref::genOptions
+              && globalref::genOptions->boolValue(QStringLiteral("OpenNewWindow")));
+    if (!activeControl) {
+        windowNew(false, 0);
+    } else if (newWindow || !activeControl->activeWindow()) {
+        windowNew();
+    } else {
+        TreeWindow *window = activeControl->activeWindow();
+        activeControl->releaseWindow(window);
+        takeOverWindow(window);
+    }
+    updateCommandsAvail();
+
     if (!m_structure->childRefErrorNodes.empty()) {
-        QMessageBox::warning(m_window, QStringLiteral("Quarrix"),
+        QMessageBox::warning(m_activeWindow, QStringLiteral("Quarrix"),
                              DocumentOpener::corruptionWarning(*m_structure));
         m_structure->childRefErrorNodes.clear();
     }
@@ -30,11 +87,162 @@ TreeLocalControl::TreeLocalControl(const QString &filePath,
 
 TreeLocalControl::~TreeLocalControl()
 {
-    if (m_window) {
-        m_window->allowCloseFlag = true;
-        disconnect(m_window, nullptr, this, nullptr);
-        m_window->close();
+    const std::vector<TreeWindow *> windows = m_windows;
+    m_windows.clear();
+    for (TreeWindow *window : windows) {
+        disconnect(window, nullptr, this, nullptr);
+        window->allowCloseFlag = true;
+        window->close();
     }
+}
+
+void TreeLocalControl::createDocumentActions()
+{
+    const commandset::ActionMap documentActions
+        = commandset::createActions(commandset::Level::Document, this, globalref::keyboardOptions,
+                                    globalref::genOptions, globalref::toolIcons);
+    for (auto it = documentActions.cbegin(); it != documentActions.cend(); ++it)
+        allActions.insert(it.key(), it.value());
+    auto on = [this](const char *key, auto handler) {
+        connect(allActions.value(QLatin1String(key)), &QAction::triggered, this, handler);
+    };
+    on("FileSave", [this] { fileSave(); });
+    on("FileSaveAs", [this] { fileSaveAs(); });
+    on("WinNewWindow", [this] { windowNew(); });
+    allActions.value(QStringLiteral("FileSave"))->setEnabled(false);
+}
+
+TreeSelection *TreeLocalControl::currentSelectionModel() const
+{
+    return m_activeWindow ? m_activeWindow->treeView->treeSelection() : nullptr;
+}
+
+void TreeLocalControl::updateTreeNode(TreeNode *node, bool setModified)
+{
+    const TreeFormats &formats = *m_structure->treeFormats;
+    if (!formats.conditionalTypes.empty() && setConditionalType(*node, formats) && m_activeWindow)
+        m_activeWindow->updateRightViews(true);
+    for (TreeWindow *window : m_windows)
+        window->updateTreeNode(node);
+    if (setModified)
+        this->setModified(true);
+}
+
+void TreeLocalControl::updateTree(bool setModified)
+{
+    const WaitCursor wait;
+    int typeChanges = 0;
+    const TreeFormats &formats = *m_structure->treeFormats;
+    if (!formats.conditionalTypes.empty())
+        typeChanges = setDescendantConditionalTypes(*m_structure, formats);
+    updateAllMathFields();
+    for (TreeWindow *window : m_windows) {
+        window->updateTree();
+        if (window != m_activeWindow || typeChanges > 0)
+            window->updateRightViews();
+    }
+    if (setModified)
+        this->setModified(true);
+}
+
+void TreeLocalControl::updateRightViews(bool setModified, bool otherTrees)
+{
+    for (TreeWindow *window : m_windows) {
+        window->updateRightViews();
+        if (otherTrees && window != m_activeWindow)
+            window->updateTree();
+    }
+    if (setModified)
+        this->setModified(true);
+}
+
+void TreeLocalControl::updateAll(bool setModified)
+{
+    const TreeFormats &formats = *m_structure->treeFormats;
+    if (!formats.conditionalTypes.empty())
+        setDescendantConditionalTypes(*m_structure, formats);
+    updateAllMathFields();
+    for (TreeWindow *window : m_windows) {
+        window->updateTree();
+        window->updateRightViews();
+    }
+    updateCommandsAvail();
+    if (setModified)
+        this->setModified(true);
+}
+
+void TreeLocalControl::updateAllMathFields() {}
+
+void TreeLocalControl::updateCommandsAvail()
+{
+    if (!m_activeWindow)
+        return;
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    const bool clipNodes = clip && clip->hasFormat(QStringLiteral("application/json"))
+                           && !clip->data(QStringLiteral("application/json")).isEmpty();
+    const bool clipText = clip && !clip->text().isEmpty();
+    const std::vector<TreeSpot *> spots
+        = m_activeWindow->treeView->treeSelection()->selectedSpots();
+    const CommandAvailability avail
+        = commandAvailability(spots, m_structure->numChildren(), clipNodes, clipText,
+                              m_activeWindow->treeFilterView != nullptr);
+    const QStringList &pending = commandset::pendingCommands();
+    for (const auto &[key, enabled] : avail) {
+        if (QAction *action = allActions.value(key))
+            commandset::setCommandEnabled(action, enabled && !pending.contains(key));
+    }
+    m_activeWindow->updateCommandsAvail();
+}
+
+CommandAvailability TreeLocalControl::commandAvailability(const std::vector<TreeSpot *> &spots,
+                                                          int topNodeCount,
+                                                          bool clipNodes,
+                                                          bool clipText,
+                                                          bool filterShown)
+{
+    const bool selection = !spots.empty();
+    int topSelected = 0;
+    bool prevRule = selection;
+    bool nextRule = selection;
+    bool anyParent = false;
+    for (const TreeSpot *spot : spots) {
+        const bool top = spot->parentSpot && !spot->parentSpot->parentSpot;
+        topSelected += top ? 1 : 0;
+        prevRule = prevRule && spot->prevSiblingSpot();
+        nextRule = nextRule && spot->nextSiblingSpot();
+        anyParent = anyParent || !spot->nodeRef->childList.empty();
+    }
+    const bool structural = !filterShown;
+    return {
+        {QStringLiteral("EditPaste"), clipNodes || clipText},
+        {QStringLiteral("EditPasteChild"), clipNodes},
+        {QStringLiteral("EditPasteCloneChild"), clipNodes},
+        {QStringLiteral("EditPasteBefore"), clipNodes && selection},
+        {QStringLiteral("EditPasteAfter"), clipNodes && selection},
+        {QStringLiteral("EditPasteCloneBefore"), clipNodes && selection},
+        {QStringLiteral("EditPasteCloneAfter"), clipNodes && selection},
+        {QStringLiteral("NodeRename"), spots.size() == 1},
+        {QStringLiteral("NodeInsertBefore"), selection && structural},
+        {QStringLiteral("NodeInsertAfter"), selection && structural},
+        {QStringLiteral("NodeDelete"), selection && topSelected < topNodeCount},
+        {QStringLiteral("NodeIndent"), prevRule && structural},
+        {QStringLiteral("NodeMoveUp"), prevRule && structural},
+        {QStringLiteral("NodeMoveFirst"), prevRule && structural},
+        {QStringLiteral("NodeMoveDown"), nextRule && structural},
+        {QStringLiteral("NodeMoveLast"), nextRule && structural},
+        {QStringLiteral("NodeUnindent"), selection && topSelected == 0 && structural},
+        {QStringLiteral("DataNodeType"), selection},
+        {QStringLiteral("DataFlatCategory"), anyParent},
+        {QStringLiteral("DataAddCategory"), anyParent},
+        {QStringLiteral("DataSwapCategory"), anyParent},
+        {QStringLiteral("NodeAddChild"), structural},
+    };
+}
+
+void TreeLocalControl::updateWindowCaptions()
+{
+    for (TreeWindow *window : m_windows)
+        window->setCaption(m_filePath, m_modified);
 }
 
 void TreeLocalControl::setModified(bool modified)
@@ -42,44 +250,259 @@ void TreeLocalControl::setModified(bool modified)
     if (modified == m_modified)
         return;
     m_modified = modified;
+    if (QAction *save = allActions.value(QStringLiteral("FileSave")))
+        save->setEnabled(modified);
     updateWindowCaptions();
-}
-
-void TreeLocalControl::updateWindowCaptions()
-{
-    if (m_window)
-        m_window->setCaption(m_filePath, m_modified);
 }
 
 void TreeLocalControl::expandRootNodes(int maxNum)
 {
-    if (m_window)
-        m_window->expandRootNodes(maxNum);
+    if (!m_activeWindow)
+        return;
+    const std::vector<TreeSpot *> top = m_structure->rootSpots();
+    if (int(top.size()) >= maxNum)
+        return;
+    for (TreeSpot *spot : top)
+        m_activeWindow->treeView->expandSpot(spot);
 }
 
 void TreeLocalControl::selectRootSpot()
 {
-    if (m_window)
-        m_window->selectRootSpot();
+    if (!m_activeWindow)
+        return;
+    const std::vector<TreeSpot *> top = m_structure->rootSpots();
+    if (!top.empty())
+        m_activeWindow->treeView->treeSelection()->selectSpots({top.front()});
+}
+
+void TreeLocalControl::setWindowSignals(TreeWindow *window, bool removeOld)
+{
+    if (removeOld) {
+        disconnect(window, &TreeWindow::selectChanged, nullptr, nullptr);
+        disconnect(window, &TreeWindow::nodeModified, nullptr, nullptr);
+        disconnect(window, &TreeWindow::treeModified, nullptr, nullptr);
+        disconnect(window, &TreeWindow::winActivated, nullptr, nullptr);
+        disconnect(window, &TreeWindow::winClosing, nullptr, nullptr);
+        disconnect(window, &TreeWindow::winMinimized, nullptr, nullptr);
+    }
+    connect(window, &TreeWindow::selectChanged, this, &TreeLocalControl::updateCommandsAvail);
+    connect(window, &TreeWindow::nodeModified, this,
+            [this](TreeNode *node) { updateTreeNode(node); });
+    connect(window, &TreeWindow::treeModified, this, [this] { updateTree(); });
+    connect(window, &TreeWindow::winActivated, this, &TreeLocalControl::setActiveWin);
+    connect(window, &TreeWindow::winClosing, this, &TreeLocalControl::checkWindowClose);
+    connect(window, &TreeWindow::winMinimized, this, &TreeLocalControl::windowMinimized);
+    window->setExternalSignals();
+}
+
+void TreeLocalControl::setActiveWin(TreeWindow *window)
+{
+    m_activeWindow = window;
+    emit controlActivated(this);
+    updateCommandsAvail();
+}
+
+void TreeLocalControl::checkWindowClose(TreeWindow *window)
+{
+    const auto it = std::find(m_windows.begin(), m_windows.end(), window);
+    if (m_windows.size() > 1) {
+        window->allowCloseFlag = true;
+        if (it != m_windows.end())
+            m_windows.erase(it);
+        if (m_activeWindow == window || !m_activeWindow)
+            m_activeWindow = m_windows.back();
+        return;
+    }
+    window->allowCloseFlag = checkSaveChanges();
+    if (!window->allowCloseFlag)
+        return;
+    // the main control still reads the closing window's geometry
+    emit controlClosed(this);
+    m_windows.clear();
+    m_activeWindow = nullptr;
 }
 
 bool TreeLocalControl::checkSaveChanges()
 {
-    // nothing in this window edits the document yet, so nothing can be unsaved
-    return !m_modified;
+    if (!m_modified || m_windows.size() > 1)
+        return true;
+    const QString text = m_filePath.isEmpty()
+                             ? tr("Save changes?")
+                             : tr("Save changes to {}?").replace(QLatin1String("{}"), m_filePath);
+    const QMessageBox::StandardButton answer = QMessageBox::information(
+        m_activeWindow, QStringLiteral("Quarrix"), text,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save) {
+        fileSave();
+        return true;
+    }
+    return answer == QMessageBox::Discard;
 }
 
 void TreeLocalControl::closeWindows()
 {
-    if (m_window)
-        m_window->close();
+    const std::vector<TreeWindow *> windows = m_windows;
+    for (TreeWindow *window : windows)
+        window->close();
 }
 
-void TreeLocalControl::checkWindowClose(PlainTreeWindow *window)
+void TreeLocalControl::windowNew(bool, int offset)
 {
-    window->allowCloseFlag = checkSaveChanges();
-    if (window->allowCloseFlag) {
-        m_window = nullptr;
-        emit controlClosed(this);
+    auto *window = new TreeWindow(m_model, allActions);
+    setWindowSignals(window);
+    m_windows.push_back(window);
+    updateWindowCaptions();
+    if (TreeMainControl *control = mainControl()) {
+        TreeLocalControl *active = control->activeControl();
+        if (active && active->activeWindow())
+            active->activeWindow()->saveWindowGeom();
     }
+    window->restoreWindowGeom(offset);
+    m_activeWindow = window;
+    expandRootNodes();
+    selectRootSpot();
+    window->show();
+    window->updateRightViews();
+}
+
+void TreeLocalControl::takeOverWindow(TreeWindow *window)
+{
+    window->resetTreeModel(m_model);
+    setWindowSignals(window, true);
+    window->updateActions(allActions);
+    m_windows.push_back(window);
+    m_activeWindow = window;
+    updateWindowCaptions();
+    expandRootNodes();
+    selectRootSpot();
+    window->updateRightViews();
+}
+
+void TreeLocalControl::releaseWindow(TreeWindow *window)
+{
+    const auto it = std::find(m_windows.begin(), m_windows.end(), window);
+    if (it == m_windows.end())
+        return;
+    m_windows.erase(it);
+    disconnect(window, nullptr, this, nullptr);
+    if (m_activeWindow == window)
+        m_activeWindow = m_windows.empty() ? nullptr : m_windows.back();
+    if (m_windows.empty())
+        emit controlClosed(this);
+}
+
+QString TreeLocalControl::shortWindowPath(const QString &path)
+{
+    if (path.size() <= 30)
+        return path;
+    QString tail = path.right(27);
+    const int separator = tail.indexOf(QLatin1Char('/'));
+    if (separator >= 0)
+        tail = tail.mid(separator);
+    return QStringLiteral("...") + tail;
+}
+
+QList<QAction *> TreeLocalControl::windowActions(QObject *parent, int startNum, bool active)
+{
+    QList<QAction *> actions;
+    for (TreeWindow *window : m_windows) {
+        const QString path = m_filePath.isEmpty() ? tr("Untitled") : m_filePath;
+        auto *action = new QAction(QLatin1Char('&') + QString::number(startNum++) + QLatin1Char(' ')
+                                       + shortWindowPath(path),
+                                   parent);
+        action->setStatusTip(path);
+        action->setCheckable(true);
+        action->setChecked(active && window == m_activeWindow);
+        connect(action, &QAction::triggered, window, [window] { window->activateAndRaise(); });
+        actions.append(action);
+    }
+    return actions;
+}
+
+bool TreeLocalControl::fileSave(bool backupFile)
+{
+    if (m_filePath.isEmpty() || imported) {
+        if (backupFile)
+            return false;
+        fileSaveAs();
+        return !m_modified;
+    }
+    const WaitCursor wait;
+    const QString target = backupFile ? m_filePath + QLatin1Char('~') : m_filePath;
+    if (!backupFile)
+        m_structure->purgeOldFieldData();
+    const bool pretty
+        = globalref::genOptions && globalref::genOptions->boolValue(QStringLiteral("PrettyPrint"));
+    QString error;
+    // compressed and encrypted containers arrive with their own work; until
+    // then such a save fails openly instead of writing a file of another kind
+    const bool written
+        = !compressed && !encrypted
+          && DocumentFile::save(*m_structure, m_extras, target, pretty ? 3 : 0, &error);
+    if (!written) {
+        QApplication::restoreOverrideCursor();
+        QMessageBox::warning(
+            m_activeWindow, QStringLiteral("Quarrix"),
+            tr("Error - could not write to {}").replace(QLatin1String("{}"), target));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return false;
+    }
+    if (backupFile)
+        return true;
+    m_structure->treeFormats->fileInfoFormat()->updateFileInfo(m_filePath,
+                                                               m_structure->fileInfoNode);
+    setModified(false);
+    imported = false;
+    showStatus(tr("File saved"), 3000);
+    return true;
+}
+
+void TreeLocalControl::fileSaveAs()
+{
+    const QString oldPath = m_filePath;
+    const bool oldModified = m_modified;
+    const bool oldImported = imported;
+    const bool oldCompressed = compressed;
+    const bool oldEncrypted = encrypted;
+    setModified(true);
+    imported = false;
+
+    const QString saveFilter = globalref::fileFilter(QStringLiteral("qrrxsave"));
+    const QString gzFilter = globalref::fileFilter(QStringLiteral("qrrxgz"));
+    const QString encFilter = globalref::fileFilter(QStringLiteral("qrrxenc"));
+    QString startPath = mainControl() ? mainControl()->defaultPathObj() : QDir::homePath();
+    const QFileInfo startInfo(startPath);
+    if (startInfo.isFile())
+        startPath = QDir(startInfo.path())
+                        .filePath(startInfo.completeBaseName() + QStringLiteral(".qrrx"));
+    QString selectedFilter = saveFilter;
+    QString path = QFileDialog::getSaveFileName(
+        m_activeWindow, tr("Quarrix - Save As"), startPath,
+        QStringList{saveFilter, gzFilter, encFilter}.join(QStringLiteral(";;")), &selectedFilter);
+    if (!path.isEmpty()) {
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".qrrx");
+        m_filePath = path;
+        if (selectedFilter != saveFilter) {
+            compressed = selectedFilter == gzFilter;
+            encrypted = selectedFilter == encFilter;
+        }
+        fileSave();
+        if (!m_modified) {
+            updateWindowCaptions();
+            return;
+        }
+    }
+    m_filePath = oldPath;
+    imported = oldImported;
+    compressed = oldCompressed;
+    encrypted = oldEncrypted;
+    setModified(oldModified);
+    updateWindowCaptions();
+}
+
+void TreeLocalControl::showStatus(const QString &text, int timeoutMs)
+{
+    if (m_activeWindow)
+        m_activeWindow->statusBar()->showMessage(text, timeoutMs);
 }

@@ -1,53 +1,107 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include "model/documentfile.h"
+#include "settings/commandset.h"
 
-class PlainTreeWindow;
+class QAction;
+class TreeModel;
+class TreeSpot;
+class TreeNode;
+class TreeSelection;
+class TreeWindow;
 
-// The control of one open document: its tree, its file state and its window.
+// Command key -> whether the selection and the clipboard allow it.
+using CommandAvailability = std::vector<std::pair<QString, bool>>;
+
+// The control of one open document: its tree and model, its file state, its
+// commands and every window that shows it. All changes fan out from here.
 class TreeLocalControl final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TreeLocalControl)
 
 public:
-    TreeLocalControl(const QString &filePath,
+    // A window of the active document is taken over unless a new one is
+    // forced or the options ask for new windows.
+    TreeLocalControl(const commandset::ActionMap &globalActions,
+                     const QString &filePath,
                      DocumentReadResult content,
+                     TreeLocalControl *activeControl,
+                     bool forceNewWindow = false,
                      QObject *parent = nullptr);
     ~TreeLocalControl() override;
 
     TreeStructure *structure() const { return m_structure.get(); }
-    const DocumentExtras &extras() const { return m_extras; }
-    QString filePath() const { return m_filePath; }
+    TreeModel *model() const { return m_model; }
+    DocumentExtras &extras() { return m_extras; }
+    const QString &filePath() const { return m_filePath; }
     bool isModified() const { return m_modified; }
     bool imported = false;
     bool compressed = false;
     bool encrypted = false;
+    commandset::ActionMap allActions;
 
-    PlainTreeWindow *activeWindow() const { return m_window; }
-    void setModified(bool modified = true);
+    const std::vector<TreeWindow *> &windowList() const { return m_windows; }
+    TreeWindow *activeWindow() const { return m_activeWindow; }
+    TreeSelection *currentSelectionModel() const;
+
+    void updateTreeNode(TreeNode *node, bool setModified = true);
+    void updateTree(bool setModified = true);
+    void updateRightViews(bool setModified = false, bool otherTrees = false);
+    void updateAll(bool setModified = true);
+    void updateAllMathFields();
+    void updateCommandsAvail();
+    static CommandAvailability commandAvailability(const std::vector<TreeSpot *> &spots,
+                                                   int topNodeCount,
+                                                   bool clipNodes,
+                                                   bool clipText,
+                                                   bool filterShown);
     void updateWindowCaptions();
+    void setModified(bool modified = true);
     void expandRootNodes(int maxNum = 5);
     void selectRootSpot();
+
+    void setWindowSignals(TreeWindow *window, bool removeOld = false);
+    void setActiveWin(TreeWindow *window);
+    void checkWindowClose(TreeWindow *window);
     bool checkSaveChanges();
     void closeWindows();
+    void windowNew(bool checked = false, int offset = 30);
+    // Window-menu entries for this document's windows, children of parent.
+    QList<QAction *> windowActions(QObject *parent, int startNum = 1, bool active = false);
+    static QString shortWindowPath(const QString &path);
+
+    // True when the document was written.
+    bool fileSave(bool backupFile = false);
+    void fileSaveAs();
 
 signals:
     void controlActivated(TreeLocalControl *control);
     void controlClosed(TreeLocalControl *control);
+    // one of its windows was minimized while the tray option is on
+    void windowMinimized();
 
 private:
-    void checkWindowClose(PlainTreeWindow *window);
+    void createDocumentActions();
+    void takeOverWindow(TreeWindow *window);
+    // The old document gives up its window to a new document.
+    void releaseWindow(TreeWindow *window);
+    void showStatus(const QString &text, int timeoutMs);
 
     std::unique_ptr<TreeStructure> m_structure;
+    TreeModel *m_model = nullptr;
     DocumentExtras m_extras;
     QString m_filePath;
     bool m_modified = false;
-    QPointer<PlainTreeWindow> m_window;
+    std::vector<TreeWindow *> m_windows;
+    QPointer<TreeWindow> m_activeWindow;
 };

@@ -2,16 +2,17 @@
 
 #include <cstdio>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
-#include <QTreeWidget>
 
 #include "app/documentopen.h"
 #include "app/globalref.h"
@@ -23,7 +24,8 @@
 #include "settings/iconset.h"
 #include "settings/optiondefaults.h"
 #include "settings/options.h"
-#include "views/plaintreewindow.h"
+#include "views/treeview.h"
+#include "views/treewindow.h"
 
 namespace {
 constexpr int socketWaitMs = 1000;
@@ -45,6 +47,15 @@ TreeMainControl::TreeMainControl(const QStringList &filePaths, QObject *parent)
     }
     loadIcons();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    m_allActions
+        = commandset::createActions(commandset::Level::Global, this, globalref::keyboardOptions,
+                                    globalref::genOptions, globalref::toolIcons);
+    connect(m_allActions.value(QStringLiteral("FileNew")), &QAction::triggered, this,
+            &TreeMainControl::fileNew);
+    connect(m_allActions.value(QStringLiteral("FileOpen")), &QAction::triggered, this,
+            &TreeMainControl::fileOpen);
+    connect(m_allActions.value(QStringLiteral("FileQuit")), &QAction::triggered, this,
+            &TreeMainControl::fileQuit);
     if (filePaths.isEmpty()) {
         createLocalControl();
     } else {
@@ -291,16 +302,19 @@ TreeLocalControl *TreeMainControl::createLocalControl(const QString &path,
                                                       DocumentReadResult content,
                                                       bool forceNewWindow)
 {
-    Q_UNUSED(forceNewWindow)
     m_creatingLocalControlFlag = true;
-    auto *control = new TreeLocalControl(path, std::move(content));
+    auto *control = new TreeLocalControl(m_allActions, path, std::move(content), m_activeControl,
+                                         forceNewWindow);
     connect(control, &TreeLocalControl::controlActivated, this,
             &TreeMainControl::updateLocalControlRef);
     connect(control, &TreeLocalControl::controlClosed, this,
             &TreeMainControl::removeLocalControlRef);
+    connect(control, &TreeLocalControl::windowMinimized, this, &TreeMainControl::trayMinimize);
     m_localControls.push_back(control);
     m_activeControl = control;
     m_creatingLocalControlFlag = false;
+    control->updateRightViews();
+    control->updateCommandsAvail();
     return control;
 }
 
@@ -319,6 +333,19 @@ void TreeMainControl::removeLocalControlRef(TreeLocalControl *control)
     if (m_activeControl == control)
         m_activeControl = m_localControls.empty() ? nullptr : m_localControls.back();
     if (m_localControls.empty() && !m_creatingLocalControlFlag) {
+        TreeWindow *window
+            = control->windowList().empty() ? nullptr : control->windowList().front();
+        if (globalref::genOptions
+            && globalref::genOptions->boolValue(QStringLiteral("SaveWindowGeom"))) {
+            if (window)
+                window->saveWindowGeom();
+        } else {
+            TreeWindow::resetWindowGeom();
+        }
+        if (window)
+            window->saveToolbarPosition();
+        if (globalref::histOptions)
+            globalref::histOptions->writeFile();
         if (m_trayIcon)
             m_trayIcon->hide();
         if (m_server)
@@ -341,12 +368,14 @@ void TreeMainControl::trayMinimize()
     if (!m_trayIcon)
         return;
     for (TreeLocalControl *control : m_localControls) {
-        if (control->activeWindow() && !control->activeWindow()->isMinimized())
-            return;
+        for (TreeWindow *window : control->windowList()) {
+            if (!window->isMinimized())
+                return;
+        }
     }
     for (TreeLocalControl *control : m_localControls) {
-        if (control->activeWindow())
-            control->activeWindow()->hide();
+        for (TreeWindow *window : control->windowList())
+            window->hide();
     }
     m_isTrayMinimized = true;
 }
@@ -354,17 +383,63 @@ void TreeMainControl::trayMinimize()
 void TreeMainControl::toggleTrayShow()
 {
     for (TreeLocalControl *control : m_localControls) {
-        PlainTreeWindow *window = control->activeWindow();
-        if (!window)
-            continue;
-        if (m_isTrayMinimized) {
-            window->show();
-            window->showNormal();
-        } else {
-            window->hide();
+        for (TreeWindow *window : control->windowList()) {
+            if (m_isTrayMinimized) {
+                window->show();
+                window->showNormal();
+            } else {
+                window->hide();
+            }
         }
     }
     if (m_isTrayMinimized && m_activeControl && m_activeControl->activeWindow())
-        m_activeControl->activeWindow()->treeView()->setFocus();
+        m_activeControl->activeWindow()->treeView->setFocus();
     m_isTrayMinimized = !m_isTrayMinimized;
+}
+
+QList<QAction *> TreeMainControl::windowMenuEntries(QObject *parent)
+{
+    // the entries of the last showing are no longer in any menu
+    qDeleteAll(m_windowMenuEntries);
+    m_windowMenuEntries.clear();
+    int number = 1;
+    for (TreeLocalControl *control : m_localControls) {
+        const QList<QAction *> actions
+            = control->windowActions(parent, number, control == m_activeControl);
+        number += actions.size();
+        m_windowMenuEntries += actions;
+    }
+    return m_windowMenuEntries;
+}
+
+void TreeMainControl::fileNew()
+{
+    if (m_activeControl && !m_activeControl->checkSaveChanges())
+        return;
+    createLocalControl();
+}
+
+void TreeMainControl::fileOpen()
+{
+    if (m_activeControl && !m_activeControl->checkSaveChanges())
+        return;
+    QWidget *parent = m_activeControl ? m_activeControl->activeWindow() : nullptr;
+    const QString filters = globalref::fileFilter(QStringLiteral("qrrxopen")) + QStringLiteral(";;")
+                            + globalref::fileFilter(QStringLiteral("all"));
+    const QString path = QFileDialog::getOpenFileName(parent, tr("Quarrix - Open File"),
+                                                      defaultPathObj(true), filters);
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void TreeMainControl::fileQuit()
+{
+    const std::vector<TreeLocalControl *> controls = m_localControls;
+    for (TreeLocalControl *control : controls) {
+        control->closeWindows();
+        // a cancelled save prompt keeps that document and the program open
+        if (std::find(m_localControls.begin(), m_localControls.end(), control)
+            != m_localControls.end())
+            return;
+    }
 }

@@ -4,15 +4,18 @@
 #include <memory>
 #include <vector>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include "model/documentfile.h"
+#include "settings/commandset.h"
 
 class IconDict;
 class Options;
+class QAction;
 class QLocalServer;
 class QStatusBar;
 class QSystemTrayIcon;
@@ -52,6 +55,14 @@ public:
     void updateLocalControlRef(TreeLocalControl *control);
     void removeLocalControlRef(TreeLocalControl *control);
 
+    // Window-menu entries for every window of every document, numbered from 1.
+    QList<QAction *> windowMenuEntries(QObject *parent);
+    const commandset::ActionMap &allActions() const { return m_allActions; }
+
+    void fileNew();
+    void fileOpen();
+    void fileQuit();
+
     void createTrayIcon();
     void trayMinimize();
     void toggleTrayShow();
@@ -78,4 +89,6 @@ private:
     std::vector<std::unique_ptr<Options>> m_options;
     std::unique_ptr<IconDict> m_toolIcons;
     std::unique_ptr<IconDict> m_treeIcons;
+    commandset::ActionMap m_allActions;
+    QList<QAction *> m_windowMenuEntries;
 };
