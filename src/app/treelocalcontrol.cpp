@@ -87,12 +87,12 @@ TreeLocalControl::TreeLocalControl(const commandset::ActionMap &globalActions,
 
 TreeLocalControl::~TreeLocalControl()
 {
-    const std::vector<TreeWindow *> windows = m_windows;
     m_windows.clear();
-    for (TreeWindow *window : windows) {
+    for (const QPointer<TreeWindow> &window : m_ownWindows) {
+        if (!window)
+            continue;
         disconnect(window, nullptr, this, nullptr);
-        window->allowCloseFlag = true;
-        window->close();
+        delete window.data();
     }
 }
 
@@ -351,6 +351,7 @@ void TreeLocalControl::windowNew(bool, int offset)
     auto *window = new TreeWindow(m_model, allActions);
     setWindowSignals(window);
     m_windows.push_back(window);
+    m_ownWindows.emplace_back(window);
     updateWindowCaptions();
     if (TreeMainControl *control = mainControl()) {
         TreeLocalControl *active = control->activeControl();
@@ -371,6 +372,7 @@ void TreeLocalControl::takeOverWindow(TreeWindow *window)
     setWindowSignals(window, true);
     window->updateActions(allActions);
     m_windows.push_back(window);
+    m_ownWindows.emplace_back(window);
     m_activeWindow = window;
     updateWindowCaptions();
     expandRootNodes();
@@ -384,6 +386,8 @@ void TreeLocalControl::releaseWindow(TreeWindow *window)
     if (it == m_windows.end())
         return;
     m_windows.erase(it);
+    m_ownWindows.erase(std::remove(m_ownWindows.begin(), m_ownWindows.end(), window),
+                       m_ownWindows.end());
     disconnect(window, nullptr, this, nullptr);
     if (m_activeWindow == window)
         m_activeWindow = m_windows.empty() ? nullptr : m_windows.back();

@@ -103,5 +103,8 @@ private:
     QString m_filePath;
     bool m_modified = false;
     std::vector<TreeWindow *> m_windows;
+    // windows made for this document and not handed to another; closed ones
+    // are deleted with it, before the model they show
+    std::vector<QPointer<TreeWindow>> m_ownWindows;
     QPointer<TreeWindow> m_activeWindow;
 };
