@@ -147,10 +147,8 @@ QString which(const QString &name)
 void openExtUrl(const QString &path)
 {
 #if defined(Q_OS_WIN)
-    const QUrl url = isRelative(path) || !splitUrl(path).drive.isEmpty()
-                         ? QUrl::fromLocalFile(path)
-                         : QUrl::fromUserInput(path);
-    QDesktopServices::openUrl(url);
+    QDesktopServices::openUrl(
+        QUrl::fromUserInput(path, QDir::currentPath(), QUrl::AssumeLocalFile));
 #elif defined(Q_OS_MACOS)
     QProcess::execute(QStringLiteral("open"), {path});
 #else
