@@ -4,7 +4,10 @@
 
 #include "formats/choicefield.h"
 #include "formats/datetimefield.h"
+#include "formats/linkfield.h"
 #include "formats/nodeformat.h"
+#include "formats/numberingfield.h"
+#include "formats/regexpfield.h"
 #include "model/treestructure.h"
 
 namespace {
@@ -174,6 +177,12 @@ std::unique_ptr<TextField> TextField::create(const QString &name, const QString 
     if (std::unique_ptr<TextField> field = createDateTimeField(name, type))
         return field;
     if (std::unique_ptr<TextField> field = createChoiceField(name, type))
+        return field;
+    if (std::unique_ptr<TextField> field = createLinkField(name, type))
+        return field;
+    if (std::unique_ptr<TextField> field = createNumberingField(name, type))
+        return field;
+    if (std::unique_ptr<TextField> field = createRegExpField(name, type))
         return field;
     return std::make_unique<PendingField>(name, type);
 }
@@ -350,7 +359,17 @@ TextField::formatOutput(const QString &storedText, bool oneLine, bool noHtml, bo
 
 std::optional<QString> TextField::editorText(const TreeNode &node) const
 {
-    return formatEditorText(node.data.value(name));
+    return editorResult(node).text;
+}
+
+FieldResult TextField::editorResult(const TreeNode &node) const
+{
+    return {formatEditorText(node.data.value(name)), std::nullopt};
+}
+
+FieldResult TextField::storedResult(const QString &editorText) const
+{
+    return {storedText(editorText), std::nullopt};
 }
 
 std::optional<QString> TextField::formatEditorText(const QString &storedText) const

@@ -20,6 +20,17 @@ class TreeSpot;
 // stands for a separator.
 using FormatHelpItem = std::pair<QString, QString>;
 
+// A conversion that may refuse: the converted text, or a refusal that may
+// still carry a second value, the best text to keep in the node or to show in
+// the editor in spite of the error.
+struct FieldResult
+{
+    std::optional<QString> text;
+    std::optional<QString> carried;
+
+    bool isRefused() const { return !text; }
+};
+
 // One named field of a node type. The field type decides how the stored text
 // of a node's value is read, edited and shown. Conversions that may refuse a
 // value return no value; output never refuses and shows "#####" instead.
@@ -87,6 +98,9 @@ public:
     std::optional<QString> editorText(const TreeNode &node) const;
     virtual std::optional<QString> formatEditorText(const QString &storedText) const;
     virtual std::optional<QString> storedText(const QString &editorText) const;
+    // editorText and storedText with what a refusal carries
+    virtual FieldResult editorResult(const TreeNode &node) const;
+    virtual FieldResult storedResult(const QString &editorText) const;
     virtual std::optional<QString> storedTextFromTitle(const QString &titleText) const;
     virtual QString getInitDefault() const { return initDefault; }
     virtual bool setInitDefault(const QString &editorText);

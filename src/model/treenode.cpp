@@ -547,10 +547,11 @@ void TreeNode::changeDataType(NodeFormat *format)
 
 bool TreeNode::setData(TextField *field, const QString &editorText)
 {
-    const std::optional<QString> stored = field->storedText(editorText);
-    // a refused value keeps the typed text, so nothing the user wrote is lost
-    data.insert(field->name, stored ? *stored : editorText);
-    return stored.has_value();
+    const FieldResult stored = field->storedResult(editorText);
+    // a refused value keeps what the refusal carries, else the typed text, so
+    // nothing the user wrote is lost
+    data.insert(field->name, stored.text.value_or(stored.carried.value_or(editorText)));
+    return !stored.isRefused();
 }
 
 void TreeNode::setInitDefaultData(bool overwrite)
