@@ -113,11 +113,22 @@ void TreeFormats::copySettings(TreeFormats &source)
             m_retired.push_back(takeFormat(format->name)); // undo may still hold its nodes
     }
     for (const NodeFormat *sourceFormat : source.m_order) {
-        if (!contains(sourceFormat->name)) {
-            auto copy = std::make_unique<NodeFormat>(sourceFormat->name, this);
-            copy->copySettings(*sourceFormat);
-            addFormat(std::move(copy));
+        if (contains(sourceFormat->name))
+            continue;
+        // a type that an undo brings back is the very object its nodes still name
+        const auto retired
+            = std::find_if(m_retired.begin(), m_retired.end(), [sourceFormat](const auto &format) {
+                  return format->name == sourceFormat->name;
+              });
+        std::unique_ptr<NodeFormat> copy;
+        if (retired != m_retired.end()) {
+            copy = std::move(*retired);
+            m_retired.erase(retired);
+        } else {
+            copy = std::make_unique<NodeFormat>(sourceFormat->name, this);
         }
+        copy->copySettings(*sourceFormat);
+        addFormat(std::move(copy));
     }
     if (m_fileInfoFormat->fieldFormatModified || source.m_fileInfoFormat->fieldFormatModified)
         m_fileInfoFormat->duplicateFileInfo(*source.m_fileInfoFormat);

@@ -151,6 +151,19 @@ public:
     bool setData(TextField *field, const QString &editorText);
     void setInitDefaultData(bool overwrite = false);
 
+    // structure editing
+    TreeNode *addNewChild(TreeStructure *structure,
+                          TreeNode *posRefNode = nullptr,
+                          bool insertBefore = true,
+                          const QString &newTitle = defaultNewTitle());
+    static QString defaultNewTitle();
+    void changeParent(TreeSpot *oldParentSpot, TreeSpot *newParentSpot, int newPos = -1);
+    void replaceChildren(const QStringList &titleList, TreeStructure *structure);
+    void replaceClonedBranches(TreeStructure *structure);
+    // (node, level) pairs, consumed from the front
+    bool loadChildNodeLevels(std::vector<std::pair<TreeNode *, int>> &nodeList, int initLevel = -1);
+    QStringList exportTitleText(int level = 0);
+
 private:
     NodeArena *m_arena;
 };

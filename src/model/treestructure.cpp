@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "model/undo.h"
+
 TreeStructure::TreeStructure(std::shared_ptr<NodeArena> arena, std::unique_ptr<TreeFormats> formats)
     : TreeNode(arena.get(), nullptr, QString())
     , treeFormats(std::move(formats))

@@ -10,6 +10,8 @@
 #include "model/nodedict.h"
 #include "model/treenode.h"
 
+class UndoRedoList;
+
 // The whole document: a node whose children are the top-level nodes, plus the
 // node dictionary and the type collection.
 class TreeStructure : public TreeNode
@@ -31,6 +33,9 @@ public:
     TreeNode *fileInfoNode = nullptr;
     bool mathZeroBlanks = true;
     std::vector<TreeNode *> childRefErrorNodes;
+    // made by the document's control, which knows the selection and the modified flag
+    std::unique_ptr<UndoRedoList> undoList;
+    std::unique_ptr<UndoRedoList> redoList;
 
     const std::shared_ptr<NodeArena> &sharedArena() const { return m_arena; }
 
