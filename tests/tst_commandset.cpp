@@ -188,9 +188,9 @@ void TestCommandSet::flags_data()
     QTest::newRow("dialog") << "ToolsFindText" << true << false << false;
     QTest::newRow("dialog global") << "DataNumbering" << true << false << false;
     QTest::newRow("bold") << "FormatBoldFont" << true << false << false;
-    QTest::newRow("tab 0") << "ViewDataOutput" << true << false << true;
-    QTest::newRow("tab 2") << "ViewTitleList" << true << false << true;
-    QTest::newRow("toggle") << "ViewShowChildPane" << true << false << false;
+    QTest::newRow("tab 0") << "ViewDataOutput" << true << true << true;
+    QTest::newRow("tab 2") << "ViewTitleList" << true << true << true;
+    QTest::newRow("toggle") << "ViewShowChildPane" << true << true << false;
     QTest::newRow("window") << "WinCloseWindow" << false << true << false;
 }
 

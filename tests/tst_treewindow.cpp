@@ -555,14 +555,25 @@ private slots:
 
     void availabilityReachesTheCommands()
     {
-        TreeMainControl control({});
+        const QString path = writeDoc(docPath(QStringLiteral("avail.qrrx")),
+                                      makeDocument({"a:A:b", "b:B"}, {"a"}));
+        TreeMainControl control({path});
         TreeLocalControl *doc = control.activeControl();
+        QApplication::clipboard()->clear();
+        QVERIFY(!doc->allActions.value(QStringLiteral("EditPaste"))->isEnabled());
         auto *mime = new QMimeData;
         mime->setText(QStringLiteral("some text"));
         QApplication::clipboard()->setMimeData(mime);
-        // paste has no handler yet, so it stays off whatever the clipboard holds
-        QVERIFY(!doc->allActions.value(QStringLiteral("EditPaste"))->isEnabled());
-        QVERIFY(doc->allActions.value(QStringLiteral("WinNewWindow"))->isEnabled());
+        QVERIFY(doc->allActions.value(QStringLiteral("EditPaste"))->isEnabled());
+        QVERIFY(!doc->allActions.value(QStringLiteral("EditPasteChild"))->isEnabled());
+        // a command whose handler is still to come stays off even when allowed
+        doc->activeWindow()->treeView->treeSelection()->selectSpots(
+            {doc->structure()->rootSpots().front()});
+        QVERIFY(doc->structure()->childList.front()->numChildren() > 0);
+        QVERIFY(!doc->allActions.value(QStringLiteral("DataFlatCategory"))->isEnabled());
+        QVERIFY(doc->allActions.value(QStringLiteral("NodeIndent"))->isEnabled() == false);
+        QVERIFY(doc->allActions.value(QStringLiteral("NodeDelete"))->isEnabled() == false);
+        QVERIFY(doc->allActions.value(QStringLiteral("NodeAddChild"))->isEnabled());
     }
 
     void windowMenuEntries()

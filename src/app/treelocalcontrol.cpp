@@ -53,11 +53,15 @@ TreeLocalControl::TreeLocalControl(const commandset::ActionMap &globalActions,
     , m_filePath(filePath)
 {
     createDocumentActions();
+    createUndoLists();
+    connectEditCommands();
     if (!m_filePath.isEmpty())
         m_structure->treeFormats->fileInfoFormat()->updateFileInfo(m_filePath,
                                                                    m_structure->fileInfoNode);
     m_model = new TreeModel(m_structure.get(), this);
     connect(m_model, &TreeModel::treeModified, this, [this](bool setModified, bool otherTrees) {
+        if (otherTrees)
+            m_model->layoutRefresh();
         updateRightViews(setModified, otherTrees);
     });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
@@ -136,6 +140,7 @@ void TreeLocalControl::updateTree(bool setModified)
     if (!formats.conditionalTypes.empty())
         typeChanges = setDescendantConditionalTypes(*m_structure, formats);
     updateAllMathFields();
+    m_model->layoutRefresh();
     for (TreeWindow *window : m_windows) {
         window->updateTree();
         if (window != m_activeWindow || typeChanges > 0)
@@ -162,6 +167,7 @@ void TreeLocalControl::updateAll(bool setModified)
     if (!formats.conditionalTypes.empty())
         setDescendantConditionalTypes(*m_structure, formats);
     updateAllMathFields();
+    m_model->layoutRefresh();
     for (TreeWindow *window : m_windows) {
         window->updateTree();
         window->updateRightViews();

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "model/documentfile.h"
+#include "model/undo.h"
 #include "settings/commandset.h"
 
 class QAction;
@@ -17,6 +18,7 @@ class TreeModel;
 class TreeSpot;
 class TreeNode;
 class TreeSelection;
+class TreeView;
 class TreeWindow;
 
 // Command key -> whether the selection and the clipboard allow it.
@@ -24,7 +26,7 @@ using CommandAvailability = std::vector<std::pair<QString, bool>>;
 
 // The control of one open document: its tree and model, its file state, its
 // commands and every window that shows it. All changes fan out from here.
-class TreeLocalControl final : public QObject
+class TreeLocalControl final : public QObject, public UndoHost
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TreeLocalControl)
@@ -84,6 +86,41 @@ public:
     bool fileSave(bool backupFile = false);
     void fileSaveAs();
 
+    // editing commands
+    void editUndo();
+    void editRedo();
+    void editCut();
+    void editCopy();
+    void editPaste();
+    void editPasteChild();
+    void editPasteBefore();
+    void editPasteAfter();
+    void editPasteCloneChild();
+    void editPasteCloneBefore();
+    void editPasteCloneAfter();
+    void nodeRename();
+    void nodeAddChild();
+    void nodeInBefore();
+    void nodeInAfter();
+    void nodeDelete();
+    void nodeIndent();
+    void nodeUnindent();
+    void nodeMoveUp();
+    void nodeMoveDown();
+    void nodeMoveFirst();
+    void nodeMoveLast();
+    void loadTypeSubMenu();
+    void dataSetType(const QString &typeName);
+    void showTypeContextMenu();
+    // "&" placed before the first character of each name not used before
+    static QStringList typeMenuTexts(const QStringList &names);
+
+    // UndoHost
+    std::vector<TreeSpot *> undoSelection() const override;
+    void restoreUndoSelection(const std::vector<TreeSpot *> &spots) override;
+    bool undoModified() const override { return m_modified; }
+    void setUndoModified(bool modified) override { setModified(modified); }
+
 signals:
     void controlActivated(TreeLocalControl *control);
     void controlClosed(TreeLocalControl *control);
@@ -96,6 +133,12 @@ private:
     // The old document gives up its window to a new document.
     void releaseWindow(TreeWindow *window);
     void showStatus(const QString &text, int timeoutMs);
+    void createUndoLists();
+    void connectEditCommands();
+    TreeView *activeTreeView() const;
+    UndoRedoList &undoList() const { return *m_structure->undoList; }
+    void pasteSiblings(bool before, bool clones);
+    void selectAfterEdit(const std::vector<TreeSpot *> &spots, bool rename);
 
     std::unique_ptr<TreeStructure> m_structure;
     TreeModel *m_model = nullptr;

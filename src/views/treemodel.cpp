@@ -1,10 +1,16 @@
 #include "views/treemodel.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include <QIcon>
+#include <QMimeData>
 
 #include "app/globalref.h"
 #include "formats/nodeformat.h"
+#include "model/treespotlist.h"
 #include "model/treestructure.h"
+#include "model/undo.h"
 #include "settings/iconset.h"
 #include "settings/options.h"
 
@@ -93,7 +99,103 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
+           | Qt::ItemIsDropEnabled;
+}
+
+std::vector<TreeSpot *> TreeModel::storedDragSpots;
+const TreeModel *TreeModel::storedDragModel = nullptr;
+
+QStringList TreeModel::mimeTypes() const
+{
+    return {QStringLiteral("application/json")};
+}
+
+Qt::DropActions TreeModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+QMimeData *TreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    std::vector<TreeSpot *> spots;
+    for (const QModelIndex &index : indexes)
+        spots.push_back(spotOf(index));
+    const TreeSpotList branches = TreeSpotList(spots).branchSpots();
+    storedDragSpots.assign(branches.begin(), branches.end());
+    storedDragModel = this;
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("application/json"),
+                  clipboardDocument(*m_structure, branches.relatedNodes()));
+    return mime;
+}
+
+bool TreeModel::dropMimeData(
+    const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
+{
+    TreeNode *target = parent.isValid() ? spotOf(parent)->nodeRef : m_structure;
+    const bool move = action == Qt::MoveAction && storedDragModel == this;
+    std::unique_ptr<TreeStructure> dropped
+        = structFromClipboard(data->data(QStringLiteral("application/json")));
+    if (!dropped)
+        return false;
+    const std::vector<TreeSpot *> dragged = move ? storedDragSpots : std::vector<TreeSpot *>();
+    if (move) {
+        if (dropped->nodeDict.contains(target->uId) && target != m_structure)
+            return false;
+        if (row < 0) {
+            for (const TreeNode *top : dropped->childList) {
+                if (target->hasChild(m_structure->nodeDict.value(top->uId)))
+                    return false;
+            }
+        }
+    }
+    std::vector<TreeNode *> parents{target};
+    for (TreeSpot *spot : dragged)
+        parents.push_back(spot->parentSpot->nodeRef);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    if (m_structure->undoList)
+        ChildListUndo::record(*m_structure->undoList, parents, false,
+                              m_structure->treeFormats.get());
+    if (move) {
+        int removedBefore = 0;
+        for (TreeSpot *spot : dragged) {
+            if (row >= 0 && spot->parentSpot->nodeRef == target
+                && target->childIndex(spot->nodeRef) < row)
+                ++removedBefore;
+            m_structure->deleteNodeSpot(spot);
+        }
+        row -= removedBefore;
+        // a moved node that is cloned elsewhere stays that same node
+        dropped->replaceClonedBranches(m_structure);
+    } else {
+        dropped->replaceDuplicateIds(m_structure->nodeDict);
+    }
+    m_structure->addNodesFromStruct(*dropped, target, row);
+    storedDragSpots.clear();
+    storedDragModel = nullptr;
+    return true;
+}
+
+bool TreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole)
+        return QAbstractItemModel::setData(index, value, role);
+    if (!index.isValid())
+        return false;
+    TreeNode *node = spotOf(index)->nodeRef;
+    UndoBase *entry
+        = m_structure->undoList ? DataUndo::record(*m_structure->undoList, {node}) : nullptr;
+    const QString before = node->title();
+    if (node->setTitle(value.toString()) && node->title() != before) {
+        emit dataChanged(index, index);
+        emit treeModified(true, false);
+        return true;
+    }
+    if (entry)
+        m_structure->undoList->removeLastUndo(entry);
+    return false;
 }
 
 void TreeModel::nodeChanged(TreeNode *node)
@@ -105,8 +207,54 @@ void TreeModel::nodeChanged(TreeNode *node)
     }
 }
 
-void TreeModel::structureReset()
+void TreeModel::layoutRefresh()
 {
-    beginResetModel();
-    endResetModel();
+    emit layoutAboutToBeChanged();
+    const QModelIndexList old = persistentIndexList();
+    // rows and validity are worked out once per parent, so a change among
+    // many siblings costs a pass over them and not a search per index
+    std::unordered_map<const TreeNode *, std::unordered_map<const TreeNode *, int>> rows;
+    auto rowIn = [&rows](const TreeNode *parent, const TreeNode *child) {
+        auto found = rows.find(parent);
+        if (found == rows.end()) {
+            std::unordered_map<const TreeNode *, int> positions;
+            for (std::size_t i = 0; i < parent->childList.size(); ++i)
+                positions.emplace(parent->childList[i], int(i));
+            found = rows.emplace(parent, std::move(positions)).first;
+        }
+        const auto row = found->second.find(child);
+        return row == found->second.end() ? -1 : row->second;
+    };
+    std::unordered_map<const TreeSpot *, bool> valid;
+    auto isValid = [&](TreeSpot *spot) {
+        std::vector<TreeSpot *> chain;
+        bool known = true;
+        for (TreeSpot *up = spot; up; up = up->parentSpot) {
+            const auto memo = valid.find(up);
+            if (memo != valid.end()) {
+                known = memo->second;
+                break;
+            }
+            chain.push_back(up);
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            TreeSpot *up = *it;
+            known = known && up->nodeRef->hasSpot(up)
+                    && (!up->parentSpot || rowIn(up->parentSpot->nodeRef, up->nodeRef) >= 0);
+            valid[up] = known;
+        }
+        return known;
+    };
+    QModelIndexList updated;
+    updated.reserve(old.size());
+    for (const QModelIndex &index : old) {
+        TreeSpot *spot = spotOf(index);
+        if (!spot->parentSpot || !isValid(spot)) {
+            updated.append(QModelIndex());
+            continue;
+        }
+        updated.append(createIndex(rowIn(spot->parentSpot->nodeRef, spot->nodeRef), 0, spot));
+    }
+    changePersistentIndexList(old, updated);
+    emit layoutChanged();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QAbstractItemModel>
 
 class TreeNode;
@@ -27,11 +29,25 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool dropMimeData(const QMimeData *data,
+                      Qt::DropAction action,
+                      int row,
+                      int column,
+                      const QModelIndex &parent) override;
+
+    // the drag in progress, which may end in another window or document
+    static std::vector<TreeSpot *> storedDragSpots;
+    static const TreeModel *storedDragModel;
 
     // Tells the views that every spot of the node needs repainting.
     void nodeChanged(TreeNode *node);
-    // The structure changed in ways a view cannot follow row by row.
-    void structureReset();
+    // Rows moved, came or went: every view's indexes follow their spots, so
+    // selections and expansion survive the change (removed spots drop out).
+    void layoutRefresh();
 
 signals:
     void treeModified(bool setModified, bool otherTrees);

@@ -3,15 +3,28 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QSignalBlocker>
 
-#include "model/treenode.h"
+#include "model/treespotlist.h"
+#include "model/treestructure.h"
 #include "views/treemodel.h"
+#include "views/treeview.h"
 
-TreeSelection::TreeSelection(TreeModel *model, QObject *parent)
+namespace {
+constexpr std::size_t historyLength = 10;
+}
+
+TreeSelection::TreeSelection(TreeModel *model, TreeView *view, QObject *parent)
     : QItemSelectionModel(model, parent)
     , m_model(model)
-{}
+    , m_view(view)
+{
+    connect(this, &QItemSelectionModel::selectionChanged, this,
+            [this] { addToHistory(selectedSpots()); });
+}
 
 int TreeSelection::selectedCount() const
 {
@@ -21,46 +34,26 @@ int TreeSelection::selectedCount() const
 std::vector<TreeSpot *> TreeSelection::selectedSpots() const
 {
     const QModelIndexList indexes = selectedIndexes();
-    std::vector<std::pair<std::vector<int>, TreeSpot *>> keyed;
-    keyed.reserve(std::size_t(indexes.size()));
-    for (const QModelIndex &index : indexes) {
-        TreeSpot *spot = TreeModel::spotOf(index);
-        std::vector<int> key = spot->sortKey();
-        keyed.emplace_back(std::move(key), spot);
-    }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<TreeSpot *> spots;
-    spots.reserve(keyed.size());
-    for (const auto &entry : keyed)
-        spots.push_back(entry.second);
-    return spots;
+    spots.reserve(std::size_t(indexes.size()));
+    for (const QModelIndex &index : indexes)
+        spots.push_back(TreeModel::spotOf(index));
+    return TreeSpotList(std::move(spots));
 }
 
 std::vector<TreeSpot *> TreeSelection::selectedBranchSpots() const
 {
-    const std::vector<TreeSpot *> spots = selectedSpots();
-    const std::unordered_set<const TreeSpot *> selected(spots.begin(), spots.end());
-    std::vector<TreeSpot *> branches;
-    for (TreeSpot *spot : spots) {
-        bool inner = false;
-        for (const TreeSpot *up = spot->parentSpot; up && !inner; up = up->parentSpot)
-            inner = selected.count(up) > 0;
-        if (!inner)
-            branches.push_back(spot);
-    }
-    return branches;
+    return TreeSpotList(selectedSpots(), false).branchSpots();
 }
 
 std::vector<TreeNode *> TreeSelection::selectedNodes() const
 {
-    std::vector<TreeNode *> nodes;
-    std::unordered_set<const TreeNode *> seen;
-    for (TreeSpot *spot : selectedSpots()) {
-        if (seen.insert(spot->nodeRef).second)
-            nodes.push_back(spot->nodeRef);
-    }
-    return nodes;
+    return TreeSpotList(selectedSpots(), false).relatedNodes();
+}
+
+std::vector<TreeNode *> TreeSelection::selectedBranches() const
+{
+    return TreeSpotList(selectedBranchSpots(), false).relatedNodes();
 }
 
 TreeSpot *TreeSelection::currentSpot() const
@@ -75,16 +68,148 @@ TreeNode *TreeSelection::currentNode() const
     return spot ? spot->nodeRef : nullptr;
 }
 
-void TreeSelection::selectSpots(const std::vector<TreeSpot *> &spots, bool signalUpdate)
+void TreeSelection::selectSpots(const std::vector<TreeSpot *> &spots,
+                                bool signalUpdate,
+                                bool expandParents)
 {
+    if (expandParents && m_view) {
+        for (TreeSpot *spot : m_tempExpandedSpots) {
+            if (spot->isValid())
+                m_view->collapseSpot(spot);
+        }
+        m_tempExpandedSpots.clear();
+        for (TreeSpot *spot : spots) {
+            std::vector<TreeSpot *> chain;
+            for (TreeSpot *up = spot->parentSpot; up && up->parentSpot; up = up->parentSpot)
+                chain.push_back(up);
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                if (!m_view->isSpotExpanded(*it)) {
+                    m_view->expandSpot(*it);
+                    m_tempExpandedSpots.push_back(*it);
+                }
+            }
+        }
+    }
     QItemSelection selection;
     for (TreeSpot *spot : spots) {
         const QModelIndex index = m_model->indexOf(spot);
         if (index.isValid())
             selection.select(index, index);
     }
-    const QSignalBlocker blocker(signalUpdate ? nullptr : this);
-    select(selection, QItemSelectionModel::ClearAndSelect);
-    if (!spots.empty())
-        setCurrentIndex(m_model->indexOf(spots.front()), QItemSelectionModel::Current);
+    {
+        const QSignalBlocker blocker(signalUpdate ? nullptr : this);
+        if (!signalUpdate)
+            addToHistory(spots);
+        select(selection, QItemSelectionModel::ClearAndSelect);
+        if (!spots.empty())
+            setCurrentIndex(m_model->indexOf(spots.front()), QItemSelectionModel::Current);
+    }
+}
+
+bool TreeSelection::selectNodeById(const QString &nodeId)
+{
+    TreeNode *node = m_model->treeStructure()->nodeDict.value(nodeId);
+    TreeSpot *spot = node ? node->spotByNumber(0) : nullptr;
+    if (!spot)
+        return false;
+    selectSpots({spot}, true, true);
+    return true;
+}
+
+void TreeSelection::setCurrentSpot(TreeSpot *spot)
+{
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(m_model->indexOf(spot), QItemSelectionModel::Current);
+}
+
+void TreeSelection::addToHistory(const std::vector<TreeSpot *> &spots)
+{
+    if (spots.empty() || m_restoreFlag || (!m_prevSpots.empty() && m_prevSpots.back() == spots))
+        return;
+    m_prevSpots.push_back(spots);
+    if (m_prevSpots.size() > historyLength)
+        m_prevSpots.erase(m_prevSpots.begin(), m_prevSpots.begin() + 2);
+    m_nextSpots.clear();
+}
+
+void TreeSelection::validateHistory()
+{
+    for (auto *lists : {&m_prevSpots, &m_nextSpots}) {
+        for (auto &entry : *lists)
+            entry.erase(std::remove_if(entry.begin(), entry.end(),
+                                       [](TreeSpot *spot) { return !spot->isValid(); }),
+                        entry.end());
+        lists->erase(std::remove_if(lists->begin(), lists->end(),
+                                    [](const auto &entry) { return entry.empty(); }),
+                     lists->end());
+    }
+}
+
+void TreeSelection::restorePrevSelect()
+{
+    validateHistory();
+    if (m_prevSpots.size() <= 1)
+        return;
+    std::vector<TreeSpot *> present = m_prevSpots.back();
+    m_prevSpots.pop_back();
+    if (!present.empty() && (m_nextSpots.empty() || m_nextSpots.back() != present))
+        m_nextSpots.push_back(present);
+    m_restoreFlag = true;
+    selectSpots(m_prevSpots.back(), true, true);
+    m_restoreFlag = false;
+}
+
+void TreeSelection::restoreNextSelect()
+{
+    validateHistory();
+    if (m_nextSpots.empty())
+        return;
+    std::vector<TreeSpot *> next = m_nextSpots.back();
+    m_nextSpots.pop_back();
+    if (!next.empty() && (m_prevSpots.empty() || m_prevSpots.back() != next))
+        m_prevSpots.push_back(next);
+    m_restoreFlag = true;
+    selectSpots(next, true, true);
+    m_restoreFlag = false;
+}
+
+bool TreeSelection::selectTitleMatch(const QString &searchText, bool forward, bool includeCurrent)
+{
+    const QString text = searchText.toLower();
+    TreeSpot *start = currentSpot();
+    if (!start) {
+        const std::vector<TreeSpot *> top = m_model->treeStructure()->rootSpots();
+        if (top.empty())
+            return false;
+        start = top.front();
+        includeCurrent = true;
+    }
+    TreeSpot *spot = start;
+    bool first = true;
+    while (true) {
+        if (!(first && includeCurrent)) {
+            spot = forward ? spot->nextTreeSpot(true) : spot->prevTreeSpot(true);
+            if (!spot || spot == start)
+                return false;
+        }
+        first = false;
+        if (spot->nodeRef->title().toLower().contains(text)) {
+            selectSpots({spot}, true, true);
+            return true;
+        }
+    }
+}
+
+void TreeSelection::copySelectedNodes()
+{
+    const std::vector<TreeNode *> branches = selectedBranches();
+    if (branches.empty())
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection())
+        clipboard->setText(clipboardTitleText(branches), QClipboard::Selection);
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("application/json"),
+                  clipboardDocument(*m_model->treeStructure(), branches));
+    clipboard->setMimeData(mime);
 }

@@ -169,15 +169,25 @@ void TreeWindow::setupActions()
     on("ViewShowChildPane", [this](bool checked) { viewShowChildPane(checked); });
     on("ViewShowDescend", [this](bool checked) { viewShowDescend(checked); });
     on("WinCloseWindow", [this] { close(); });
+    on("ViewPrevSelect", [this] { treeView->treeSelection()->restorePrevSelect(); });
+    on("ViewNextSelect", [this] { treeView->treeSelection()->restoreNextSelect(); });
+    on("IncremSearchStart", [this] {
+        if (treeFilterView)
+            return;
+        treeView->setFocus();
+        treeView->incremSearchStart();
+    });
+    on("IncremSearchNext", [this] {
+        if (!treeFilterView)
+            treeView->incremSearchNext();
+    });
+    on("IncremSearchPrev", [this] {
+        if (!treeFilterView)
+            treeView->incremSearchPrev();
+    });
     rightTabActList = {winActions.value(QStringLiteral("ViewDataOutput")),
                        winActions.value(QStringLiteral("ViewDataEditor")),
                        winActions.value(QStringLiteral("ViewTitleList"))};
-    for (const auto &key :
-         {"ViewExpandBranch", "ViewCollapseBranch", "ViewDataOutput", "ViewDataEditor",
-          "ViewTitleList", "ViewBreadcrumb", "ViewShowChildPane", "ViewShowDescend"}) {
-        // their handlers live here, whatever the command table still marks
-        commandset::setCommandEnabled(winActions.value(QLatin1String(key)), true);
-    }
 }
 
 void TreeWindow::buildMenus()
@@ -267,7 +277,10 @@ void TreeWindow::refreshDataEditViews()
 
 void TreeWindow::updateCommandsAvail()
 {
-    // the selection history arrives with the tree selection commands
+    winActions.value(QStringLiteral("ViewPrevSelect"))
+        ->setEnabled(treeView->treeSelection()->canGoBack());
+    winActions.value(QStringLiteral("ViewNextSelect"))
+        ->setEnabled(treeView->treeSelection()->canGoForward());
 }
 
 void TreeWindow::updateWinGenOptions()
