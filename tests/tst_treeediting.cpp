@@ -1,0 +1,264 @@
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QtTest>
+
+#include "app/globalref.h"
+#include "app/treelocalcontrol.h"
+#include "app/treemaincontrol.h"
+#include "model/documentfile.h"
+#include "processutil.h"
+#include "testutil.h"
+#include "views/treemodel.h"
+#include "views/treeselection.h"
+#include "views/treeview.h"
+#include "views/treewindow.h"
+
+namespace {
+
+QStringList childTitles(QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
+{
+    QStringList titles;
+    for (int i = 0; i < model->rowCount(parent); ++i)
+        titles.append(model->index(i, 0, parent).data().toString());
+    return titles;
+}
+
+QAction *menuAction(TreeWindow *window, const QString &key)
+{
+    for (QAction *top : window->menuBar()->actions()) {
+        if (!top->menu())
+            continue;
+        for (QAction *entry : top->menu()->actions()) {
+            if (entry->objectName() == key)
+                return entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestTreeEditing : public QObject
+{
+    Q_OBJECT
+
+private:
+    ProgramEnv m_env;
+
+    struct Opened
+    {
+        std::unique_ptr<TreeMainControl> control;
+        TreeLocalControl *doc = nullptr;
+        TreeWindow *window = nullptr;
+        TreeView *view = nullptr;
+        QAbstractItemModel *model = nullptr;
+    };
+
+    Opened open(const QString &name, const QByteArray &text)
+    {
+        const QString path = m_env.root.filePath(name);
+        writeFile(path, text);
+        Opened opened;
+        opened.control = std::make_unique<TreeMainControl>(QStringList{path});
+        opened.doc = opened.control->activeControl();
+        opened.window = opened.doc->activeWindow();
+        opened.view = opened.window->treeView;
+        opened.model = opened.view->model();
+        opened.window->activateWindow();
+        opened.view->setFocus();
+        return opened;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TMPDIR", m_env.tmp().toLocal8Bit());
+        qputenv("HOME", m_env.home().toLocal8Bit());
+        m_env.prepareConfigDir();
+    }
+
+    void keyboardBuildsAndMoves()
+    {
+        Opened t = open(QStringLiteral("keys.qrrx"), makeDocument({"a:Alpha"}, {"a"}));
+        QVERIFY(QTest::qWaitForWindowActive(t.window));
+        // add a child: the new node opens for renaming
+        t.doc->allActions.value(QStringLiteral("NodeAddChild"))->trigger();
+        const QModelIndex alpha = t.model->index(0, 0);
+        QCOMPARE(childTitles(t.model, alpha), QStringList{"New"});
+        auto *editor = t.view->findChild<QLineEdit *>();
+        QVERIFY(editor && editor->isVisible());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Beta"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // the delegate commits on the next pass of the event loop
+        QTRY_COMPARE(childTitles(t.model, alpha), QStringList{"Beta"});
+        QVERIFY(t.doc->isModified());
+
+        // a sibling after it, named by typing, then moved up with its shortcut
+        t.doc->allActions.value(QStringLiteral("NodeInsertAfter"))->trigger();
+        editor = t.view->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Gamma"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(childTitles(t.model, alpha), QStringList({"Beta", "Gamma"}));
+        QTest::keyClick(t.view, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(childTitles(t.model, alpha), QStringList({"Gamma", "Beta"}));
+        // indent Beta under Gamma, keeping it selected
+        t.view->treeSelection()->selectSpots(
+            {t.doc->structure()
+                 ->nodeDict.value(t.doc->structure()->childList[0]->childList[1]->uId)
+                 ->spotRefs[0]});
+        QTest::keyClick(t.view, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        const QModelIndex gamma = t.model->index(0, 0, alpha);
+        QCOMPARE(childTitles(t.model, gamma), QStringList{"Beta"});
+        QCOMPARE(t.view->treeSelection()->currentNode()->title(), QStringLiteral("Beta"));
+        QVERIFY(t.view->isExpanded(gamma));
+
+        // undo and redo from the menu
+        QAction *undo = menuAction(t.window, QStringLiteral("EditUndo"));
+        QVERIFY(undo && undo->isEnabled());
+        undo->trigger();
+        QCOMPARE(childTitles(t.model, alpha), QStringList({"Gamma", "Beta"}));
+        QCOMPARE(t.view->treeSelection()->currentNode()->title(), QStringLiteral("Beta"));
+        menuAction(t.window, QStringLiteral("EditRedo"))->trigger();
+        QCOMPARE(childTitles(t.model, t.model->index(0, 0, alpha)), QStringList{"Beta"});
+    }
+
+    void ctrlLetterWhileRenamingRunsTheCommand()
+    {
+        Opened t = open(QStringLiteral("ctrl.qrrx"), makeDocument({"a:Alpha"}, {"a"}));
+        t.doc->setModified(true);
+        t.view->edit(t.model->index(0, 0));
+        auto *editor = t.view->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QSignalSpy saved(t.doc->allActions.value(QStringLiteral("FileSave")), &QAction::triggered);
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(!t.doc->isModified());
+    }
+
+    void clickRenamesOnlyTheSelectedCurrentNode()
+    {
+        Opened t
+            = open(QStringLiteral("click.qrrx"), makeDocument({"a:Alpha", "b:Beta"}, {"a", "b"}));
+        QVERIFY(QTest::qWaitForWindowActive(t.window));
+        const QModelIndex beta = t.model->index(1, 0);
+        const QPoint betaPoint = t.view->visualRect(beta).center();
+        // the first click selects, the second on the same node renames
+        QTest::mouseClick(t.view->viewport(), Qt::LeftButton, Qt::NoModifier, betaPoint);
+        QCOMPARE(t.view->currentIndex(), beta);
+        QVERIFY(!t.view->findChild<QLineEdit *>()
+                || !t.view->findChild<QLineEdit *>()->isVisible());
+        QTest::mouseClick(t.view->viewport(), Qt::LeftButton, Qt::NoModifier, betaPoint);
+        auto *editor = t.view->findChild<QLineEdit *>();
+        QVERIFY(editor && editor->isVisible());
+        editor->setText(QStringLiteral("Renamed"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(beta.data().toString(), QStringLiteral("Renamed"));
+        // an unchanged rename leaves no undo step
+        const int steps = t.doc->structure()->undoList->size();
+        t.model->setData(beta, QStringLiteral("Renamed"));
+        QCOMPARE(t.doc->structure()->undoList->size(), steps);
+    }
+
+    void dragMovesAndCopiesBranches()
+    {
+        Opened t = open(QStringLiteral("drag.qrrx"),
+                        makeDocument({"a:A:x", "x:X", "b:B", "c:C"}, {"a", "b", "c"}));
+        auto *model = static_cast<TreeModel *>(t.model);
+        // first of three to the gap between the second and the third
+        const QModelIndex a = model->index(0, 0);
+        std::unique_ptr<QMimeData> mime(model->mimeData({a}));
+        QVERIFY(model->dropMimeData(mime.get(), Qt::MoveAction, 2, 0, QModelIndex()));
+        emit model->treeModified(true, true);
+        QCOMPARE(childTitles(model), QStringList({"B", "A", "C"}));
+        QCOMPARE(childTitles(model, model->index(1, 0)), QStringList{"X"});
+        QCOMPARE(t.doc->structure()->nodeDict.value(QStringLiteral("a"))->title(),
+                 QStringLiteral("A"));
+        // onto its own child is refused, onto its own parent as a move too
+        mime.reset(model->mimeData({model->index(1, 0)}));
+        QVERIFY(!model->dropMimeData(mime.get(), Qt::MoveAction, -1, 0,
+                                     model->index(0, 0, model->index(1, 0))));
+        mime.reset(model->mimeData({model->index(0, 0, model->index(1, 0))}));
+        QVERIFY(!model->dropMimeData(mime.get(), Qt::MoveAction, -1, 0, model->index(1, 0)));
+        // a copy gets new ids and leaves the dragged node where it was
+        mime.reset(model->mimeData({model->index(0, 0)}));
+        QVERIFY(model->dropMimeData(mime.get(), Qt::CopyAction, -1, 0, model->index(2, 0)));
+        emit model->treeModified(true, true);
+        QCOMPARE(childTitles(model), QStringList({"B", "A", "C"}));
+        QCOMPARE(childTitles(model, model->index(2, 0)), QStringList{"B"});
+        QVERIFY(t.doc->structure()->childList[2]->childList[0]->uId != QStringLiteral("b"));
+        // and the drop is one undo step
+        t.doc->editUndo();
+        QCOMPARE(childTitles(model, model->index(2, 0)), QStringList());
+    }
+
+    void movingACloneKeepsItACLone()
+    {
+        Opened t = open(QStringLiteral("clone.qrrx"),
+                        makeDocument({"a:A:x", "b:B:x", "x:X", "c:C"}, {"a", "b", "c"}));
+        auto *model = static_cast<TreeModel *>(t.model);
+        const QModelIndex xUnderA = model->index(0, 0, model->index(0, 0));
+        std::unique_ptr<QMimeData> mime(model->mimeData({xUnderA}));
+        QVERIFY(model->dropMimeData(mime.get(), Qt::MoveAction, -1, 0, model->index(2, 0)));
+        TreeNode *x = t.doc->structure()->nodeDict.value(QStringLiteral("x"));
+        QCOMPARE(x->spotRefs.size(), 2);
+        QCOMPARE(t.doc->structure()->nodeDict.value(QStringLiteral("c"))->childList.front(), x);
+        QVERIFY(t.doc->structure()->nodeDict.value(QStringLiteral("a"))->childList.empty());
+    }
+
+    void selectionHistory()
+    {
+        Opened t = open(QStringLiteral("history.qrrx"),
+                        makeDocument({"a:A", "b:B", "c:C", "d:D"}, {"a", "b", "c", "d"}));
+        TreeSelection *selection = t.view->treeSelection();
+        auto spot = [&t](int row) { return TreeModel::spotOf(t.model->index(row, 0)); };
+        selection->selectSpots({spot(0)});
+        selection->selectSpots({spot(1)});
+        selection->selectSpots({spot(1)});
+        selection->selectSpots({spot(2)});
+        selection->restorePrevSelect();
+        QCOMPARE(selection->currentNode()->title(), QStringLiteral("B"));
+        selection->restorePrevSelect();
+        QCOMPARE(selection->currentNode()->title(), QStringLiteral("A"));
+        QVERIFY(t.window->winActions.value(QStringLiteral("ViewNextSelect"))->isEnabled());
+        selection->restoreNextSelect();
+        QCOMPARE(selection->currentNode()->title(), QStringLiteral("B"));
+        selection->selectSpots({spot(3)});
+        QVERIFY(!selection->canGoForward());
+    }
+
+    void incrementalSearch()
+    {
+        Opened t = open(QStringLiteral("search.qrrx"),
+                        makeDocument({"a:Start", "b:xaby", "c:cab"}, {"a", "b", "c"}));
+        QVERIFY(QTest::qWaitForWindowActive(t.window));
+        t.window->winActions.value(QStringLiteral("IncremSearchStart"))->trigger();
+        QTest::keyClicks(t.view, QStringLiteral("Ab"));
+        QCOMPARE(t.view->treeSelection()->currentNode()->title(), QStringLiteral("xaby"));
+        QCOMPARE(t.window->statusBar()->currentMessage(), QStringLiteral("Search for: Ab"));
+        t.window->winActions.value(QStringLiteral("IncremSearchNext"))->trigger();
+        QCOMPARE(t.view->treeSelection()->currentNode()->title(), QStringLiteral("cab"));
+        QTest::keyClick(t.view, Qt::Key_Z);
+        QCOMPARE(t.window->statusBar()->currentMessage(),
+                 QStringLiteral("Search for: Abz  (not found)"));
+        QTest::keyClick(t.view, Qt::Key_Escape);
+        QVERIFY(!t.view->incremSearchMode());
+    }
+
+    void typeMenuMnemonics()
+    {
+        QCOMPARE(TreeLocalControl::typeMenuTexts({"Bill", "Book", "Chapter"}),
+                 QStringList({"&Bill", "B&ook", "&Chapter"}));
+        QCOMPARE(TreeLocalControl::typeMenuTexts({"ab", "ba", "ab2"}),
+                 QStringList({"&ab", "&ba", "ab&2"}));
+    }
+};
+
+QTEST_MAIN(TestTreeEditing)
+#include "tst_treeediting.moc"
