@@ -41,6 +41,10 @@ private slots:
         QTest::newRow("point last") << "5." << true << false << "5.0";
         QTest::newRow("underflow is zero") << "1e-999" << true << false << "0.0";
         QTest::newRow("overflow") << "1e999" << false << false << "";
+        QTest::newRow("exponent beyond 64 bits")
+            << "1e123456789012345678901234567890" << false << false << "";
+        QTest::newRow("negative exponent beyond 64 bits")
+            << "5e-123456789012345678901234567890" << true << false << "0.0";
         QTest::newRow("word") << "abc" << false << false << "";
         QTest::newRow("empty") << "" << false << false << "";
         QTest::newRow("infinity word") << "inf" << false << false << "";

@@ -67,6 +67,10 @@ private slots:
                                           << "1000.0";
         QTest::newRow("one third") << "1/3"
                                    << "0.3333333333333333";
+        QTest::newRow("literal overflow") << "1e308123456789012345678901234567890"
+                                          << "inf";
+        QTest::newRow("literal underflow") << "1e-308123456789012345678901234567890"
+                                           << "0.0";
         // texts, lists and tuples
         QTest::newRow("join texts") << "'a' + \"b\""
                                     << "'ab'";

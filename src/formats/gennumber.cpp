@@ -78,9 +78,12 @@ std::optional<double> readDouble(const std::string &text, bool overflowToInfinit
         // ten of the first significant digit does
         const std::size_t mantissaEnd = std::min(text.find_first_of("eE", start), text.size());
         const std::string mantissa = text.substr(start, mantissaEnd - start);
-        const long exponent = mantissaEnd < text.size()
-                                  ? std::strtol(text.c_str() + mantissaEnd + 1, nullptr, 10)
-                                  : 0;
+        // exponents of any length: only the direction matters here
+        const long exponent
+            = mantissaEnd < text.size()
+                  ? std::clamp(std::strtol(text.c_str() + mantissaEnd + 1, nullptr, 10),
+                               -1000000000L, 1000000000L)
+                  : 0;
         const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
         const std::size_t lead = mantissa.find_first_not_of("0.");
         if (lead == std::string::npos)
