@@ -1,12 +1,14 @@
 // Any equation text is parsed, checked and evaluated for nodes whose fields hold
 // awkward values, in every result type, within bounded time and memory; the
-// text form of an equation is always the text it was made from.
+// text form of an equation is always the text it was made from. The same text
+// also serves as a number format and as typed and stored number text.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include <QString>
 
+#include "formats/gennumber.h"
 #include "formats/math/mathequation.h"
 #include "formats/numberfield.h"
 #include "formats/treeformats.h"
@@ -64,6 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Fixture fixture;
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
+
+    // number formats come from files as well
+    for (const char *value : {"0", "-1234.5678", "1e-300", "123456789012345678901234567890"})
+        GenNumber::fromText(QLatin1String(value))->numStr(text);
+    if (const std::optional<GenNumber> number = GenNumber::fromText(text)) {
+        if (GenNumber::fromText(number->text())->text() != number->text())
+            std::abort();
+    }
+    GenNumber::setFromStr(text, QStringLiteral("#,###.##"));
+    GenNumber::setFromStr(QStringLiteral("1,234.5"), text);
 
     evaluateMathText(text);
     auto equation = std::make_unique<MathEquation>(text);
