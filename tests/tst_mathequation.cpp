@@ -290,6 +290,9 @@ private slots:
         QTest::newRow("nan to whole") << "int(nan)"
                                       << "error: cannot convert float NaN to integer";
         // bounds: refused, never exhausting
+        QTest::newRow("smallest 64-bit number")
+            << "round(5, -9223372036854775807 - 1) + (-9223372036854775807 - 1) / 2"
+            << "-4.611686018427388e+18";
         QTest::newRow("huge power") << "10**10**10"
                                     << "error: whole number too large";
         QTest::newRow("huge product") << "(2**90000) * (2**90000)"

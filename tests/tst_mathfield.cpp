@@ -146,6 +146,8 @@ private slots:
         QTest::newRow("time with fraction")
             << "{*Begin*} - 0.25"
             << "time" << QStringList{"Begin=00:00:00.000000"} << true << "23:59:59.750000";
+        QTest::newRow("time of many days") << "8.3e13 + 0.5"
+                                           << "time" << none << true << "03:33:20.500000";
         QTest::newRow("time of text") << "'noon'"
                                       << "time" << none << true << "#####";
         QTest::newRow("formula text") << "{*Formula*} + 1"

@@ -55,8 +55,8 @@ QString timeResult(const MathValue &value)
     qint64 micros = 0;
     if (value.numberValue().isWhole())
         micros = (value.numberValue().small() % 86400) * 1000000LL;
-    else
-        micros = qint64(std::nearbyint(*seconds * 1e6)) % microsPerDay;
+    else // within one day first: microseconds of the whole range overflow 64 bits
+        micros = qint64(std::nearbyint(std::fmod(*seconds, 86400.0) * 1e6)) % microsPerDay;
     if (micros < 0)
         micros += microsPerDay;
     const int wholeSeconds = int(micros / 1000000);

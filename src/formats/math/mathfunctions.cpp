@@ -358,10 +358,11 @@ MathValue fnRound(const MathArgs &args, MathBudget &budget)
         return MathValue::number(number);
     const mpz_class whole = number.whole();
     const std::size_t digits = mpz_sizeinbase(whole.get_mpz_t(), 10);
-    if (std::uint64_t(-decimals) > digits + 1)
+    const std::uint64_t places = 0 - std::uint64_t(decimals);
+    if (places > digits + 1)
         return MathValue::whole(std::int64_t(0));
     mpz_class scale;
-    mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(-decimals));
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(places));
     budget.charge(std::int64_t(mpz_size(whole.get_mpz_t())) * 4);
     mpz_class quotient;
     mpz_class remainder;

@@ -66,6 +66,12 @@ const char *opSymbol(MathOp op)
                   .arg(QLatin1String(opSymbol(op)), a.typeName(), b.typeName()));
 }
 
+// Whole numbers up to 2^53 convert to doubles without rounding.
+bool exactInDouble(std::int64_t value)
+{
+    return value >= -(1LL << 53) && value <= (1LL << 53);
+}
+
 std::size_t bitsOf(const mpz_class &value)
 {
     return sgn(value) == 0 ? 0 : mpz_sizeinbase(value.get_mpz_t(), 2);
@@ -185,7 +191,7 @@ MathValue wholeArithmetic(MathOp op, const GenNumber &a, const GenNumber &b, Mat
         case MathOp::Div:
             if (y == 0)
                 throwMathError(MathError::ZeroDivision, QStringLiteral("division by zero"));
-            if (std::llabs(x) < (1LL << 53) && std::llabs(y) < (1LL << 53))
+            if (exactInDouble(x) && exactInDouble(y))
                 return MathValue::real(double(x) / double(y));
             break;
         case MathOp::FloorDiv:
@@ -339,7 +345,7 @@ std::optional<int> compareNumbers(const GenNumber &a, const GenNumber &b)
     if (std::isnan(real))
         return std::nullopt;
     int order = 0; // whole against real
-    if (whole.isSmall() && std::llabs(whole.small()) <= (1LL << 53))
+    if (whole.isSmall() && exactInDouble(whole.small()))
         order = threeWay(double(whole.small()), real);
     else
         order = threeWay(mpz_cmp_d(whole.whole().get_mpz_t(), real), 0);
