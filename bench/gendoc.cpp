@@ -1,6 +1,8 @@
 // Writes a synthetic Quarrix document for benchmarks: several node types with
 // 2-5 fields, notes of a paragraph or two with non-ASCII text, depth up to 8,
-// one parent with 10,000 children and about 1% clones. The text is in the
+// one parent with 10,000 children and about 1% clones. Budget nodes (about a
+// fifth) hold two math fields, a sum over their children and a share of their
+// parent's total, with the values those equations give. The text is in the
 // program's canonical layout, so a load and save must reproduce it exactly.
 //
 // usage: gendoc NODES OUTFILE [SEED]
@@ -18,6 +20,7 @@ struct Node
 {
     int type = 0;
     int depth = 0;
+    std::uint32_t parent = 0;
     std::string id;
     std::vector<std::uint32_t> children;
     std::vector<std::pair<const char *, std::string>> data; // sorted by key
@@ -78,6 +81,14 @@ const Type types[] = {
      "\"Text\",\n"
      "\"lines\": 4\n}\n],\n\"formatname\": \"BOOK\",\n\"icon\": \"book\",\n\"outputlines\": [\n"
      "\"{*Title*} by {*Author*}\",\n\"{*Notes*}\"\n],\n\"titleline\": \"{*Title*}\"\n}"},
+    {"BUDGET",
+     "{\n\"fields\": [\n{\n\"fieldname\": \"Name\",\n\"fieldtype\": \"Text\"\n},\n{\n"
+     "\"fieldname\": \"Amount\",\n\"fieldtype\": \"Number\",\n\"format\": \"#\"\n},\n{\n"
+     "\"eqn\": \"sum({*&Total*}) + {*Amount*}\",\n\"fieldname\": \"Total\",\n\"fieldtype\": "
+     "\"Math\",\n\"format\": \"#\"\n},\n{\n\"eqn\": \"{*Total*} * 100 // {**Total*} if "
+     "{**Total*} else 0\",\n\"fieldname\": \"Share\",\n\"fieldtype\": \"Math\",\n\"format\": "
+     "\"#\"\n}\n],\n\"formatname\": \"BUDGET\",\n\"outputlines\": [\n\"{*Name*}: {*Total*} "
+     "({*Share*}%)\"\n],\n\"titleline\": \"{*Name*}\"\n}"},
     {"CONTACT",
      "{\n\"fields\": [\n{\n\"fieldname\": \"Name\",\n\"fieldtype\": "
      "\"Text\"\n},\n{\n\"fieldname\": "
@@ -102,7 +113,7 @@ const Type types[] = {
      "({*Status*})\",\n\"{*Notes*}\"\n],\n"
      "\"titleline\": \"{*Name*}\"\n}"},
 };
-enum { Book, Contact, Folder, Task };
+enum { Book, Budget, Contact, Folder, Task };
 
 std::mt19937_64 rng;
 
@@ -149,6 +160,12 @@ void fillData(Node &node, std::uint32_t index)
         break;
     case Folder:
         node.data = {{"Name", title}, {"Notes", notes()}};
+        break;
+    case Budget: // the math values are filled in once the tree is complete
+        node.data = {{"Amount", std::to_string(randInt(1, 1000))},
+                     {"Name", title},
+                     {"Share", ""},
+                     {"Total", ""}};
         break;
     default:
         node.data = {{"Due", "2027-0" + std::to_string(randInt(1, 9)) + "-1"
@@ -204,13 +221,15 @@ int main(int argc, char *argv[])
         const std::uint32_t parent = parents[pick];
         Node &node = nodes[next];
         node.depth = nodes[parent].depth + 1;
+        node.parent = parent;
         nodes[parent].children.push_back(next);
         const int roll = randInt(0, 9);
         node.type = roll < 3 && node.depth < 8 ? Folder
-                    : roll < 6                 ? Task
-                    : roll < 8                 ? Contact
+                    : roll < 5                 ? Task
+                    : roll < 7                 ? Budget
+                    : roll < 9                 ? Contact
                                                : Book;
-        if (node.type == Folder)
+        if (node.type == Folder || (node.type == Budget && node.depth < 8))
             parents.push_back(next);
     }
     // about 1% clones: a leaf appears under a second folder as well
@@ -218,7 +237,8 @@ int main(int argc, char *argv[])
     for (long i = 0; i < clones; ++i) {
         const std::uint32_t leaf = std::uint32_t(randInt(10002, int(count) - 1));
         const std::uint32_t folder = parents[std::size_t(randInt(1, int(parents.size()) - 1))];
-        if (!nodes[leaf].children.empty() || folder == leaf)
+        // budgets stay single so that their parent is the one they were made under
+        if (!nodes[leaf].children.empty() || folder == leaf || nodes[leaf].type == Budget)
             continue;
         auto &list = nodes[folder].children;
         if (std::find(list.begin(), list.end(), leaf) == list.end())
@@ -226,6 +246,28 @@ int main(int argc, char *argv[])
     }
     for (std::uint32_t i = 0; i < std::uint32_t(count); ++i)
         fillData(nodes[i], i);
+    // children come after their parents, so one backward pass sums every branch
+    std::vector<long long> totals(static_cast<std::size_t>(count), 0);
+    for (std::uint32_t i = std::uint32_t(count); i-- > 0;) {
+        Node &node = nodes[i];
+        if (node.type != Budget)
+            continue;
+        long long total = std::stoll(node.data[0].second);
+        for (std::uint32_t child : node.children) {
+            if (nodes[child].type == Budget)
+                total += totals[child];
+        }
+        totals[i] = total;
+        node.data[3].second = std::to_string(total);
+    }
+    for (std::uint32_t i = 0; i < std::uint32_t(count); ++i) {
+        Node &node = nodes[i];
+        if (node.type != Budget)
+            continue;
+        const bool parentBudget = nodes[node.parent].type == Budget;
+        const long long parentTotal = parentBudget ? totals[node.parent] : 0;
+        node.data[2].second = std::to_string(parentTotal ? totals[i] * 100 / parentTotal : 0);
+    }
 
     std::vector<std::uint32_t> order(static_cast<std::size_t>(count));
     for (std::uint32_t i = 0; i < std::uint32_t(count); ++i)

@@ -374,7 +374,7 @@ private slots:
                                                         << "$2!";
         QTest::newRow("choice to number takes fixed setting") << "Choice" << true << "Number"
                                                               << "#.##" << false << "5"
-                                                              << "$5!";
+                                                              << "$5.!";
         QTest::newRow("text to html text") << "Text" << false << "HtmlText"
                                            << "" << true << "<i>x</i>"
                                            << "$x!";
@@ -504,7 +504,8 @@ private slots:
         QStringList titles;
         for (const TreeNode *child : children)
             titles.append(child->title());
-        QCOMPARE(titles, QStringList({"3", "7", "Apple", "pear"}));
+        // the default number format "#.##" writes the radix even without decimals
+        QCOMPARE(titles, QStringList({"3.", "7.", "Apple", "pear"}));
     }
 
     // ---- node types ----

@@ -125,9 +125,14 @@ QVariant DateTimeFieldBase::mathValue(const TreeNode &node, bool zeroBlanks, boo
     Q_UNUSED(noMarkup)
     const QString stored = nodeValue(node);
     if (stored.isEmpty())
-        return zeroBlanks ? QVariant(0.0) : QVariant();
+        return zeroBlanks ? QVariant(qlonglong(0)) : QVariant();
     const std::optional<double> number = numberOf(stored);
-    return number ? QVariant(*number) : QVariant();
+    if (!number)
+        return QVariant();
+    // dates count whole days and times whole seconds; only date-times keep a fraction
+    if (m_typeName != QLatin1String("DateTime"))
+        return QVariant(qlonglong(*number));
+    return QVariant(*number);
 }
 
 QVariant DateTimeFieldBase::adjustedCompareValue(const QString &value) const

@@ -6,6 +6,7 @@
 #include "formats/datetimefield.h"
 #include "formats/linkfield.h"
 #include "formats/nodeformat.h"
+#include "formats/numberfield.h"
 #include "formats/numberingfield.h"
 #include "formats/regexpfield.h"
 #include "model/treestructure.h"
@@ -184,6 +185,8 @@ std::unique_ptr<TextField> TextField::create(const QString &name, const QString 
         return field;
     if (std::unique_ptr<TextField> field = createRegExpField(name, type))
         return field;
+    if (std::unique_ptr<TextField> field = createNumberField(name, type))
+        return field;
     return std::make_unique<PendingField>(name, type);
 }
 
@@ -202,6 +205,8 @@ std::unique_ptr<TextField> TextField::fromRecord(const JsonValue &record, QStrin
     if (!readText(record, "fieldtype", typeName, error))
         return nullptr;
     std::unique_ptr<TextField> field = create(nameValue->toString(), typeName);
+    if (!field->readRecordExtras(record, error))
+        return nullptr;
     QString format = field->defaultFormat();
     bool evalHtml = field->evalHtml;
     if (!readText(record, "format", format, error)
@@ -215,11 +220,6 @@ std::unique_ptr<TextField> TextField::fromRecord(const JsonValue &record, QStrin
         return nullptr;
     if (!fixesEvalHtml(field->typeName()))
         field->evalHtml = evalHtml;
-    if (field->typeName() == QLatin1String("Math")) {
-        if (!readText(record, "eqn", field->equationText, error)
-            || !readText(record, "resulttype", field->resultType, error))
-            return nullptr;
-    }
     // a format the type refuses is kept as written, so the file keeps it;
     // the type then shows its values as errors
     if (!field->setFormat(format))
@@ -301,13 +301,20 @@ JsonValue TextField::formatData() const
         record.setMember(QStringLiteral("sortkeyfwd"), false);
     if (!fixesEvalHtml(m_typeName) && evalHtml != evalHtmlDefaultFor(m_typeName))
         record.setMember(QStringLiteral("evalhtml"), evalHtml);
-    if (m_typeName == QLatin1String("Math")) {
-        if (!equationText.isEmpty())
-            record.setMember(QStringLiteral("eqn"), equationText);
-        if (!resultType.isEmpty() && resultType != QLatin1String("number"))
-            record.setMember(QStringLiteral("resulttype"), resultType);
-    }
+    storeRecordExtras(record);
     return record;
+}
+
+bool TextField::readRecordExtras(const JsonValue &record, QString *error)
+{
+    Q_UNUSED(record)
+    Q_UNUSED(error)
+    return true;
+}
+
+void TextField::storeRecordExtras(JsonValue &record) const
+{
+    Q_UNUSED(record)
 }
 
 QString TextField::nodeValue(const TreeNode &node) const

@@ -68,8 +68,6 @@ public:
     bool evalHtml = false;
     bool useFileInfo = false;
     bool showInDialog = true;
-    QString equationText; // Math fields only, kept until equations are evaluated
-    QString resultType;   // Math fields only; "number" when empty
 
     const QString &typeName() const { return m_typeName; }
     const QString &format() const { return m_format; }
@@ -118,6 +116,10 @@ public:
     QString nodeValue(const TreeNode &node) const;
 
 protected:
+    // Keys of the stored record that only some field types have; read before
+    // the format, so that the default format may depend on them.
+    virtual bool readRecordExtras(const JsonValue &record, QString *error);
+    virtual void storeRecordExtras(JsonValue &record) const;
     // Turns a non-empty stored text into display text before prefix and suffix.
     virtual QString displayText(const QString &storedText) const { return storedText; }
     QString addAffixes(QString text, bool oneLine, bool noHtml, bool formatHtml) const;

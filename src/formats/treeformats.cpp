@@ -1,7 +1,9 @@
 #include "formats/treeformats.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "formats/numberfield.h"
 #include "model/conditional.h"
 #include "model/jsonwriter.h"
 #include "model/treenode.h"
@@ -39,7 +41,11 @@ bool TreeFormats::loadFormats(const std::vector<JsonValue> &records, QString *er
     // file-info references resolve only once the file-info type has its settings
     updateLineParsing();
     updateDerivedRefs();
-    updateMathFieldRefs();
+    if (!updateMathFieldRefs()) {
+        // the document still opens, only without full recalculation
+        std::fputs("Warning - Circular math fields detected\n", stdout);
+        std::fflush(stdout);
+    }
     return true;
 }
 
@@ -287,4 +293,68 @@ QStringList TreeFormats::commonFields(const std::vector<TreeNode *> &nodes) cons
 std::map<QString, Conditional> TreeFormats::savedConditions() const
 {
     return Conditional::savedConditions(*this);
+}
+
+bool TreeFormats::updateMathFieldRefs()
+{
+    mathFieldRefDict.clear();
+    std::vector<std::shared_ptr<RecursiveEqnRef>> entries;
+    RecursiveEqnRef::Table table;
+    for (const NodeFormat *format : m_order) {
+        for (const auto &field : format->fields()) {
+            const auto *mathField = dynamic_cast<const MathField *>(field.get());
+            if (!mathField || !mathField->equation())
+                continue;
+            const MathEquation *equation = mathField->equation();
+            entries.push_back(
+                std::make_shared<RecursiveEqnRef>(format->name, field->name, equation));
+            table[field->name].push_back(entries.back().get());
+            for (const auto &ref : equation->fieldRefs()) {
+                ref->eqnTypeName = format->name;
+                ref->eqnFieldName = field->name;
+                mathFieldRefDict[ref->fieldName].push_back(ref);
+            }
+        }
+    }
+    m_circularMath = false;
+    if (entries.empty()) {
+        mathLevelList.clear();
+        return true;
+    }
+    try {
+        for (const auto &entry : entries)
+            entry->setPriorities(table);
+    } catch (const CircularMathError &) {
+        m_circularMath = true;
+        return false;
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+        if (a->evalSequence != b->evalSequence)
+            return a->evalSequence < b->evalSequence;
+        return a->evalDirection < b->evalDirection;
+    });
+    std::vector<MathLevel> levels;
+    RecursiveEqnRef *previous = nullptr;
+    for (const auto &entry : entries) {
+        bool newLevel = !previous;
+        if (previous && entry->evalSequence == previous->evalSequence) {
+            // either side without a direction of its own runs with the other
+            if (previous->evalDirection == EvalDirection::Optional)
+                previous->evalDirection = entry->evalDirection;
+            if (entry->evalDirection == EvalDirection::Optional)
+                entry->evalDirection = previous->evalDirection;
+            newLevel = entry->evalDirection != previous->evalDirection;
+        } else if (previous) {
+            newLevel = true;
+        }
+        if (newLevel)
+            levels.emplace_back();
+        levels.back().entries.push_back(entry);
+        previous = entry.get();
+    }
+    // the fields may be replaced later; levels name them by type and field
+    for (const auto &entry : entries)
+        entry->equation = nullptr;
+    mathLevelList = std::move(levels);
+    return true;
 }

@@ -9,12 +9,22 @@
 #include <QString>
 #include <QStringList>
 
+#include "formats/math/mathequation.h"
 #include "formats/nodeformat.h"
 #include "model/jsonvalue.h"
 
 class Conditional;
 class TreeNode;
 class TreeStructure;
+
+// One step of a full math recalculation: the equations that run in one walk
+// over the tree, in the order they were sorted.
+struct MathLevel
+{
+    std::vector<std::shared_ptr<RecursiveEqnRef>> entries;
+    // Upward levels visit children before their parents.
+    EvalDirection direction() const { return entries.front()->evalDirection; }
+};
 
 // The node types of one document, in the order they were added.
 class TreeFormats
@@ -57,8 +67,11 @@ public:
     void updateLineParsing();
     std::map<QString, QStringList> fieldNameDict() const;
     void updateDerivedRefs();
-    // Math references come with the equation language; until then there are none.
-    void updateMathFieldRefs() {}
+    // Rebuilds mathFieldRefDict and mathLevelList; false on a circular
+    // reference, which leaves the previous levels in place.
+    bool updateMathFieldRefs();
+    // The collection's equations read each other in a circle.
+    bool hasCircularMath() const { return m_circularMath; }
     std::map<QString, QStringList> numberingFieldDict() const;
     QStringList commonFields(const std::vector<TreeNode *> &nodes) const;
     // Saved-condition name -> condition: the document-wide ones, then each type's own.
@@ -71,6 +84,9 @@ public:
     // on the configuration dialog's copy only
     std::map<QString, QString> typeRenameDict;
     std::map<QString, std::map<QString, QString>> fieldRenameDict;
+    // referenced field name -> the references that read a field of that name
+    std::map<QString, std::vector<std::shared_ptr<EquationFieldRef>>> mathFieldRefDict;
+    std::vector<MathLevel> mathLevelList;
     std::map<QString, std::set<QString>> emptiedMathDict;
     bool configModified = false;
 
@@ -80,4 +96,5 @@ private:
     std::map<QString, NodeFormat *> m_byName;
     std::unique_ptr<FileInfoFormat> m_fileInfoFormat;
     std::vector<std::unique_ptr<NodeFormat>> m_retired; // removed types that nodes may still name
+    bool m_circularMath = false;
 };

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include "formats/nodeformat.h"
+#include "model/mathrecalc.h"
 #include "model/treestructure.h"
 
 // ---- NodeData ----
@@ -558,4 +559,24 @@ void TreeNode::setInitDefaultData(bool overwrite)
 {
     if (formatRef)
         formatRef->setInitDefaultData(data, overwrite);
+}
+
+namespace {
+
+bool blanksAreZero(const TreeNode &node)
+{
+    const TreeStructure *structure = node.spotRefs.isEmpty() ? nullptr : node.treeStructureRef();
+    return structure ? structure->mathZeroBlanks : true;
+}
+
+} // namespace
+
+bool TreeNode::updateNodeMathFields(const TreeFormats &treeFormats)
+{
+    return MathRecalc::updateNodeMathFields(*this, treeFormats, blanksAreZero(*this));
+}
+
+bool TreeNode::recalcMathField(const QString &eqnFieldName, const TreeFormats &treeFormats)
+{
+    return MathRecalc::recalcMathField(*this, eqnFieldName, treeFormats, blanksAreZero(*this));
 }

@@ -150,6 +150,9 @@ public:
     void changeDataType(NodeFormat *format);
     bool setData(TextField *field, const QString &editorText);
     void setInitDefaultData(bool overwrite = false);
+    // Math recalculation after this node's data changed; true when a value changed.
+    bool updateNodeMathFields(const TreeFormats &treeFormats);
+    bool recalcMathField(const QString &eqnFieldName, const TreeFormats &treeFormats);
 
     // structure editing
     TreeNode *addNewChild(TreeStructure *structure,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "model/mathrecalc.h"
 #include "model/undo.h"
 
 TreeStructure::TreeStructure(std::shared_ptr<NodeArena> arena, std::unique_ptr<TreeFormats> formats)
@@ -186,6 +187,8 @@ void TreeStructure::addNodesFromStruct(TreeStructure &other, TreeNode *parent, i
         treeFormats->addFormat(other.treeFormats->takeFormat(name));
     treeFormats->updateLineParsing();
     treeFormats->updateDerivedRefs();
+    // merged types may bring equations; a circle among them only stops full recalculation
+    treeFormats->updateMathFieldRefs();
     for (TreeNode *node : other.nodeDict) {
         if (nodeDict.contains(node->uId))
             continue;
@@ -214,15 +217,26 @@ TreeFormats *TreeStructure::getConfigDialogFormats(bool forceReset)
     return configDialogFormats.get();
 }
 
-bool TreeStructure::applyConfigDialogFormats()
+bool TreeStructure::updateAllMathFields()
 {
+    return MathRecalc::updateAllMathFields(*this);
+}
+
+bool TreeStructure::applyConfigDialogFormats(bool *circularMath)
+{
+    if (circularMath)
+        *circularMath = false;
     if (!configDialogFormats)
         return false;
     TreeFormats &copy = *configDialogFormats;
     // nodes keep pointing at the same type objects, so renamed types need no change
     treeFormats->copySettings(copy);
     treeFormats->updateDerivedRefs();
-    treeFormats->updateMathFieldRefs();
+    if (!treeFormats->updateMathFieldRefs()) {
+        if (circularMath)
+            *circularMath = true;
+        return false;
+    }
     if (!copy.fieldRenameDict.empty()) {
         for (TreeNode *node : nodeDict) {
             const auto renames = copy.fieldRenameDict.find(node->formatRef->name);

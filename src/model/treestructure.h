@@ -52,12 +52,17 @@ public:
     void replaceDuplicateIds(const NodeDict &otherDict);
     void addNodesFromStruct(TreeStructure &other, TreeNode *parent, int position = -1);
     void createFileInfoNode();
+    // Recomputes every math field in dependency order; true when a value changed.
+    bool updateAllMathFields();
 
     // The copy of the type collection that the configuration dialog edits.
     TreeFormats *getConfigDialogFormats(bool forceReset = false);
     // Makes the edited copy the document's types. The undo entry for it comes
-    // with the undo lists; returns false when there is no copy.
-    bool applyConfigDialogFormats();
+    // with the undo lists; returns false when there is no copy, or when the
+    // equations now read each other in a circle (then circularMath is set, the
+    // types are applied but field renames and cleared math values wait for
+    // the next apply).
+    bool applyConfigDialogFormats(bool *circularMath = nullptr);
     std::unique_ptr<TreeFormats> configDialogFormats;
 
 private:
