@@ -644,6 +644,27 @@ private slots:
         QVERIFY(window->windowTitle().startsWith(QStringLiteral("take two.qrrx* [")));
     }
 
+    void nodeChangeRecalculatesDependentMath()
+    {
+        const QByteArray text = R"doc({"formats": [{"formatname": "Item", "fields": [
+            {"fieldname": "Name", "fieldtype": "Text"},
+            {"fieldname": "Amount", "fieldtype": "Number", "format": "#.##"},
+            {"fieldname": "Total", "fieldtype": "Math", "eqn": "sum({*&Amount*})"}],
+            "titleline": "{*Name*}", "outputlines": ["{*Name*}"]}], "nodes": [
+            {"uid": "p", "format": "Item", "data": {"Name": "P", "Total": "5"}, "children": ["c"]},
+            {"uid": "c", "format": "Item", "data": {"Name": "C", "Amount": "5", "Total": "0"},
+             "children": []}], "properties": {"topnodes": ["p"]}})doc";
+        const QString path = writeDoc(docPath(QStringLiteral("math.qrrx")), text);
+        TreeMainControl control({path});
+        TreeLocalControl *doc = control.activeControl();
+        TreeNode *child = doc->structure()->nodeDict.value(QStringLiteral("c"));
+        TreeNode *parent = doc->structure()->nodeDict.value(QStringLiteral("p"));
+        child->data.insert(QStringLiteral("Amount"), QStringLiteral("7"));
+        doc->updateTreeNode(child);
+        QCOMPARE(parent->data.value(QStringLiteral("Total")), QStringLiteral("7"));
+        QVERIFY(doc->isModified());
+    }
+
     void viewCommands()
     {
         const QString path = writeDoc(docPath(QStringLiteral("view.qrrx")),

@@ -126,6 +126,12 @@ void TreeLocalControl::updateTreeNode(TreeNode *node, bool setModified)
     const TreeFormats &formats = *m_structure->treeFormats;
     if (!formats.conditionalTypes.empty() && setConditionalType(*node, formats) && m_activeWindow)
         m_activeWindow->updateRightViews(true);
+    if (!formats.mathFieldRefDict.empty() && node->updateNodeMathFields(formats)
+        && m_activeWindow) {
+        m_activeWindow->updateRightViews(true);
+        if (globalref::genOptions && globalref::genOptions->boolValue(QStringLiteral("ShowMath")))
+            m_activeWindow->refreshDataEditViews();
+    }
     for (TreeWindow *window : m_windows)
         window->updateTreeNode(node);
     if (setModified)
@@ -177,7 +183,10 @@ void TreeLocalControl::updateAll(bool setModified)
         this->setModified(true);
 }
 
-void TreeLocalControl::updateAllMathFields() {}
+void TreeLocalControl::updateAllMathFields()
+{
+    m_structure->updateAllMathFields();
+}
 
 void TreeLocalControl::updateCommandsAvail()
 {
