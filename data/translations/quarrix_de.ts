@@ -39,6 +39,77 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
     </message>
 </context>
 <context>
+    <name>MathField</name>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="407"/>
+        <source>&quot;%1&quot; in a field record is not text</source>
+        <translation>&quot;%1&quot; in einem Feld-Eintrag ist kein Text</translation>
+    </message>
+</context>
+<context>
+    <name>NumberField</name>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="83"/>
+        <source>Optional Digit</source>
+        <translation>Optionale Ziffer</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="84"/>
+        <source>Required Digit</source>
+        <translation>Erforderliche Ziffer</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="85"/>
+        <source>Digit or Space (external)</source>
+        <translation>Ziffer oder Leerzeichen (außen)</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="87"/>
+        <source>Decimal Point</source>
+        <translation>Dezimalpunkt</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="88"/>
+        <source>Decimal Comma</source>
+        <translation>Dezimalkomma</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="90"/>
+        <source>Comma Separator</source>
+        <translation>Komma als Trennzeichen</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="91"/>
+        <source>Dot Separator</source>
+        <translation>Punkt als Trennzeichen</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="92"/>
+        <source>Space Separator (internal)</source>
+        <translation>Leerzeichen als Trennzeichen (innen)</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="94"/>
+        <source>Optional Sign</source>
+        <translation>Optionales Vorzeichen</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="95"/>
+        <source>Required Sign</source>
+        <translation>Erforderliches Vorzeichen</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="97"/>
+        <source>Exponent (capital)</source>
+        <translation>Exponent (groß)</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberfield.cpp" line="98"/>
+        <source>Exponent (small)</source>
+        <translation>Exponent (klein)</translation>
+    </message>
+</context>
+<context>
     <name>OptionDialog</name>
     <message>
         <location filename="../../src/dialogs/optiondialog.cpp" line="97"/>
@@ -65,26 +136,112 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
     </message>
 </context>
 <context>
+    <name>TreeLocalControl</name>
+    <message>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="345"/>
+        <source>Save changes?</source>
+        <translation>Änderungen speichern?</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="346"/>
+        <source>Save changes to {}?</source>
+        <translation>Änderungen in {} speichern?</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="428"/>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="465"/>
+        <source>Error - could not write to {}</source>
+        <translation>Fehler - {} konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="475"/>
+        <source>File saved</source>
+        <translation>Datei gespeichert</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="499"/>
+        <source>Quarrix - Save As</source>
+        <translation>Quarrix - Speichern unter</translation>
+    </message>
+</context>
+<context>
     <name>TreeMainControl</name>
     <message>
-        <location filename="../../src/app/treemaincontrol.cpp" line="94"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="105"/>
         <source>Error - could not write config file to %1</source>
         <translation>Fehler - Konfigurationsdatei konnte nicht nach %1 geschrieben werden</translation>
     </message>
     <message>
-        <location filename="../../src/app/treemaincontrol.cpp" line="95"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="106"/>
         <source>missing directory</source>
         <translation>fehlendes Verzeichnis</translation>
     </message>
     <message>
-        <location filename="../../src/app/treemaincontrol.cpp" line="278"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="289"/>
         <source>Error - could not read file {0}</source>
         <translation>Fehler - Datei {0} konnte nicht gelesen werden</translation>
     </message>
     <message>
-        <location filename="../../src/app/treemaincontrol.cpp" line="283"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="294"/>
         <source>Error - invalid Quarrix file {0}</source>
         <translation>Fehler - ungültige Quarrix-Datei {0}</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="429"/>
+        <source>Quarrix - Open File</source>
+        <translation>Quarrix - Datei öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>TreeView</name>
+    <message>
+        <location filename="../../src/views/treeview.cpp" line="238"/>
+        <source>Search for:</source>
+        <translation>Suchen nach:</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/treeview.cpp" line="243"/>
+        <source>Search for: {0}</source>
+        <translation>Suchen nach: {0}</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/treeview.cpp" line="246"/>
+        <source>Search for: {0}  (not found)</source>
+        <translation>Suchen nach: {0}  (nicht gefunden)</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/treeview.cpp" line="256"/>
+        <location filename="../../src/views/treeview.cpp" line="265"/>
+        <source>Next: {0}</source>
+        <translation>Weiter: {0}</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/treeview.cpp" line="256"/>
+        <location filename="../../src/views/treeview.cpp" line="265"/>
+        <source>Next: {0}  (not found)</source>
+        <translation>Weiter: {0}  (nicht gefunden)</translation>
+    </message>
+</context>
+<context>
+    <name>TreeWindow</name>
+    <message>
+        <location filename="../../src/views/treewindow.cpp" line="114"/>
+        <source>Data Output</source>
+        <translation>Datenausgabe</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/treewindow.cpp" line="115"/>
+        <source>Data Edit</source>
+        <translation>Daten bearbeiten</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/treewindow.cpp" line="116"/>
+        <source>Title List</source>
+        <translation>Titelliste</translation>
     </message>
 </context>
 <context>
@@ -278,69 +435,69 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
 <context>
     <name>documentfile</name>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="722"/>
+        <location filename="../../src/model/documentfile.cpp" line="712"/>
         <source>a saved condition is not text</source>
         <translation>eine gespeicherte Bedingung ist kein Text</translation>
     </message>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="590"/>
-        <location filename="../../src/model/documentfile.cpp" line="594"/>
+        <location filename="../../src/model/documentfile.cpp" line="580"/>
+        <location filename="../../src/model/documentfile.cpp" line="584"/>
         <source>child references form a cycle</source>
         <translation>Kind-Verweise bilden einen Kreis</translation>
     </message>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="607"/>
+        <location filename="../../src/model/documentfile.cpp" line="597"/>
         <source>clones would need more than %1 tree positions</source>
         <translation>Klone bräuchten mehr als %1 Baumpositionen</translation>
     </message>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="675"/>
+        <location filename="../../src/model/documentfile.cpp" line="665"/>
         <source>the file could not be read</source>
         <translation>die Datei konnte nicht gelesen werden</translation>
     </message>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="683"/>
-        <location filename="../../src/model/documentfile.cpp" line="689"/>
+        <location filename="../../src/model/documentfile.cpp" line="673"/>
+        <location filename="../../src/model/documentfile.cpp" line="679"/>
         <source>not valid JSON at byte %1: %2</source>
         <translation>kein gültiges JSON bei Byte %1: %2</translation>
     </message>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="695"/>
+        <location filename="../../src/model/documentfile.cpp" line="685"/>
         <source>&quot;formats&quot; is missing</source>
         <translation>&quot;formats&quot; fehlt</translation>
     </message>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="699"/>
+        <location filename="../../src/model/documentfile.cpp" line="689"/>
         <source>&quot;nodes&quot; is missing</source>
         <translation>&quot;nodes&quot; fehlt</translation>
     </message>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="703"/>
+        <location filename="../../src/model/documentfile.cpp" line="693"/>
         <source>&quot;properties&quot; is missing</source>
         <translation>&quot;properties&quot; fehlt</translation>
     </message>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="709"/>
+        <location filename="../../src/model/documentfile.cpp" line="699"/>
         <source>&quot;topnodes&quot; is missing</source>
         <translation>&quot;topnodes&quot; fehlt</translation>
     </message>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="713"/>
+        <location filename="../../src/model/documentfile.cpp" line="703"/>
         <source>&quot;topnodes&quot; is not a list</source>
         <translation>&quot;topnodes&quot; ist keine Liste</translation>
     </message>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="738"/>
+        <location filename="../../src/model/documentfile.cpp" line="728"/>
         <source>a node has the unknown type &quot;%1&quot;</source>
         <translation>ein Knoten hat den unbekannten Typ &quot;%1&quot;</translation>
     </message>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="820"/>
+        <location filename="../../src/model/documentfile.cpp" line="810"/>
         <source>a top-level id names no node</source>
         <translation>eine Kennung der obersten Ebene benennt keinen Knoten</translation>
     </message>
     <message>
-        <location filename="../../src/model/documentfile.cpp" line="829"/>
+        <location filename="../../src/model/documentfile.cpp" line="819"/>
         <source>&quot;zeroblanks&quot; is not true or false</source>
         <translation>&quot;zeroblanks&quot; ist weder wahr noch falsch</translation>
     </message>
@@ -358,39 +515,149 @@ Fehlerhafte Kind-Verweise in folgenden Knoten wurden übersprungen:</translation
 <context>
     <name>fieldformat</name>
     <message>
-        <location filename="../../src/formats/fieldformat.cpp" line="60"/>
+        <location filename="../../src/formats/fieldformat.cpp" line="64"/>
         <source>&quot;%1&quot; in a field record is not text</source>
         <translation>&quot;%1&quot; in einem Feld-Eintrag ist kein Text</translation>
     </message>
     <message>
-        <location filename="../../src/formats/fieldformat.cpp" line="73"/>
+        <location filename="../../src/formats/fieldformat.cpp" line="77"/>
         <source>&quot;%1&quot; in a field record is not true or false</source>
         <translation>&quot;%1&quot; in einem Feld-Eintrag ist weder wahr noch falsch</translation>
     </message>
     <message>
-        <location filename="../../src/formats/fieldformat.cpp" line="87"/>
+        <location filename="../../src/formats/fieldformat.cpp" line="91"/>
         <source>&quot;%1&quot; in a field record is not a whole number</source>
         <translation>&quot;%1&quot; in einem Feld-Eintrag ist keine ganze Zahl</translation>
     </message>
     <message>
-        <location filename="../../src/formats/fieldformat.cpp" line="184"/>
+        <location filename="../../src/formats/fieldformat.cpp" line="196"/>
         <source>a field record is not an object</source>
         <translation>ein Feld-Eintrag ist kein Objekt</translation>
     </message>
     <message>
-        <location filename="../../src/formats/fieldformat.cpp" line="189"/>
+        <location filename="../../src/formats/fieldformat.cpp" line="201"/>
         <source>a field record has no &quot;fieldname&quot;</source>
         <translation>ein Feld-Eintrag hat keinen &quot;fieldname&quot;</translation>
     </message>
     <message>
-        <location filename="../../src/formats/fieldformat.cpp" line="237"/>
+        <location filename="../../src/formats/fieldformat.cpp" line="246"/>
         <source>DescendantCount</source>
         <translation>Nachkommenzahl</translation>
     </message>
     <message>
-        <location filename="../../src/formats/fieldformat.cpp" line="252"/>
+        <location filename="../../src/formats/fieldformat.cpp" line="261"/>
         <source>yes/no</source>
         <translation>ja/nein</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberingfield.cpp" line="239"/>
+        <source>Number</source>
+        <translation>Zahl</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberingfield.cpp" line="240"/>
+        <source>Capital Letter</source>
+        <translation>Großbuchstabe</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberingfield.cpp" line="241"/>
+        <source>Small Letter</source>
+        <translation>Kleinbuchstabe</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberingfield.cpp" line="242"/>
+        <source>Capital Roman Numeral</source>
+        <translation>Große römische Zahl</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberingfield.cpp" line="243"/>
+        <source>Small Roman Numeral</source>
+        <translation>Kleine römische Zahl</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberingfield.cpp" line="245"/>
+        <source>Level Separator</source>
+        <translation>Ebenentrenner</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberingfield.cpp" line="246"/>
+        <source>Section Separator</source>
+        <translation>Abschnittstrenner</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberingfield.cpp" line="248"/>
+        <source>&quot;/&quot; Character</source>
+        <translation>Zeichen &quot;/&quot;</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberingfield.cpp" line="249"/>
+        <source>&quot;.&quot; Character</source>
+        <translation>Zeichen &quot;.&quot;</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberingfield.cpp" line="251"/>
+        <source>Outline Example</source>
+        <translation>Beispiel Gliederung</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/numberingfield.cpp" line="252"/>
+        <source>Section Example</source>
+        <translation>Beispiel Abschnitte</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/regexpfield.cpp" line="51"/>
+        <source>Any Character</source>
+        <translation>Beliebiges Zeichen</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/regexpfield.cpp" line="52"/>
+        <source>End of Text</source>
+        <translation>Textende</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/regexpfield.cpp" line="54"/>
+        <source>0 Or More Repetitions</source>
+        <translation>0 oder mehr Wiederholungen</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/regexpfield.cpp" line="55"/>
+        <source>1 Or More Repetitions</source>
+        <translation>1 oder mehr Wiederholungen</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/regexpfield.cpp" line="56"/>
+        <source>0 Or 1 Repetitions</source>
+        <translation>0 oder 1 Wiederholung</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/regexpfield.cpp" line="58"/>
+        <source>Set of Numbers</source>
+        <translation>Ziffernmenge</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/regexpfield.cpp" line="59"/>
+        <source>Lower Case Letters</source>
+        <translation>Kleinbuchstaben</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/regexpfield.cpp" line="60"/>
+        <source>Upper Case Letters</source>
+        <translation>Großbuchstaben</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/regexpfield.cpp" line="61"/>
+        <source>Not a Number</source>
+        <translation>Keine Ziffer</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/regexpfield.cpp" line="63"/>
+        <source>Or</source>
+        <translation>Oder</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/regexpfield.cpp" line="64"/>
+        <source>Escape a Special Character</source>
+        <translation>Sonderzeichen maskieren</translation>
     </message>
 </context>
 <context>
@@ -460,6 +727,34 @@ Fehlerhafte Kind-Verweise in folgenden Knoten wurden übersprungen:</translation
         <location filename="../../src/app/globalref.cpp" line="42"/>
         <source>PDF Files</source>
         <translation>PDF-Dateien</translation>
+    </message>
+</context>
+<context>
+    <name>matheval</name>
+    <message>
+        <location filename="../../src/formats/math/mathequation.cpp" line="410"/>
+        <source>Illegal &quot;{}&quot; characters</source>
+        <translation>Unzulässige &quot;{}&quot;-Zeichen</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/math/mathequation.cpp" line="417"/>
+        <source>Illegal syntax in equation</source>
+        <translation>Unzulässige Syntax in der Gleichung</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/math/mathequation.cpp" line="419"/>
+        <source>Illegal function present: %1</source>
+        <translation>Unzulässige Funktion vorhanden: %1</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/math/mathequation.cpp" line="421"/>
+        <source>Illegal object type or operator: %1</source>
+        <translation>Unzulässiger Objekttyp oder Operator: %1</translation>
+    </message>
+    <message>
+        <location filename="../../src/formats/math/mathequation.cpp" line="425"/>
+        <source>Child references must be combined in a function</source>
+        <translation>Kind-Verweise müssen in einer Funktion zusammengefasst werden</translation>
     </message>
 </context>
 <context>
@@ -721,12 +1016,12 @@ der Woche</translation>
         <translation>Speicherort der Konfigurationsdatei wählen</translation>
     </message>
     <message>
-        <location filename="../../src/settings/options.cpp" line="643"/>
+        <location filename="../../src/settings/options.cpp" line="632"/>
         <source>no configuration directory</source>
         <translation>kein Konfigurationsverzeichnis</translation>
     </message>
     <message>
-        <location filename="../../src/settings/options.cpp" line="644"/>
+        <location filename="../../src/settings/options.cpp" line="633"/>
         <source>could not read or write %1</source>
         <translation>%1 konnte nicht gelesen oder geschrieben werden</translation>
     </message>
@@ -805,12 +1100,12 @@ Baum von DATEI im Exportformat NAME nach OUT, ebenfalls ohne Fenster.</translati
 <context>
     <name>treeformats</name>
     <message>
-        <location filename="../../src/formats/treeformats.cpp" line="20"/>
+        <location filename="../../src/formats/treeformats.cpp" line="22"/>
         <source>DEFAULT</source>
         <translation>STANDARD</translation>
     </message>
     <message>
-        <location filename="../../src/formats/treeformats.cpp" line="28"/>
+        <location filename="../../src/formats/treeformats.cpp" line="30"/>
         <source>a type record has no &quot;formatname&quot;</source>
         <translation>ein Typ-Eintrag hat keinen &quot;formatname&quot;</translation>
     </message>
@@ -1732,9 +2027,17 @@ Baum von DATEI im Exportformat NAME nach OUT, ebenfalls ohne Fenster.</translati
     </message>
 </context>
 <context>
+    <name>treenode</name>
+    <message>
+        <location filename="../../src/model/treeediting.cpp" line="40"/>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+</context>
+<context>
     <name>treestructure</name>
     <message>
-        <location filename="../../src/model/treestructure.cpp" line="20"/>
+        <location filename="../../src/model/treestructure.cpp" line="23"/>
         <source>Main</source>
         <translation>Haupt</translation>
     </message>
