@@ -422,14 +422,13 @@ const char *translationContext(Level level)
 
 const QStringList &pendingCommands()
 {
-    // Printing, export, import, file properties, undo, clipboard and structure
+    // Printing, export, import, undo, clipboard and structure
     // editing, type, sort, category and clone commands, search and filter,
     // spell check, customization dialogs, rich-text formatting, the basic help
     // view and the tree-view driven window commands.
     static const QStringList keys = entries({
         "FileImport",
         "FileExport",
-        "FileProperties",
         "FilePrintSetup",
         "FilePrintPreview",
         "FilePrint",
