@@ -106,6 +106,7 @@ public:
     void resetAutoSave();
     void deleteAutoSaveFile();
     static QString autoSavePath(const QString &filePath) { return filePath + QLatin1Char('~'); }
+    const QTimer *autoSaveTimer() const { return m_autoSaveTimer; }
 
 signals:
     void controlActivated(TreeLocalControl *control);
