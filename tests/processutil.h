@@ -54,12 +54,19 @@ struct ProgramEnv
         QByteArray err;
     };
 
-    Result run(const QStringList &args, int timeoutMs = 30000) const
+    // The program reads input on its standard input, which is then closed.
+    Result run(const QStringList &args,
+               int timeoutMs = 30000,
+               const QByteArray &input = QByteArray()) const
     {
         QProcess process;
         setup(process);
         process.setArguments(args);
         process.start();
+        if (process.waitForStarted(timeoutMs)) {
+            process.write(input);
+            process.closeWriteChannel();
+        }
         Result result;
         result.finished = process.waitForFinished(timeoutMs);
         if (!result.finished) {

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "app/filecontainer.h"
+#include "app/filecrypt.h"
 #include "model/documentfile.h"
 #include "processutil.h"
 #include "testutil.h"
@@ -10,6 +12,28 @@ QByteArray fixture(const char *name)
 {
     return readFile(QStringLiteral(QUARRIX_SOURCE_DIR "/tests/data/") + QLatin1String(name));
 }
+
+// What a save writes for rich.qrrx: the fixture without the field data that a
+// save purges.
+QByteArray canonicalRich()
+{
+    QByteArray text = fixture("rich.qrrx");
+    text.replace("\"Stale\": \"kept until a purge\",\n", "");
+    return text;
+}
+
+QByteArray gunzip(const QByteArray &packed)
+{
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc")});
+    gzip.waitForStarted();
+    gzip.write(packed);
+    gzip.closeWriteChannel();
+    gzip.waitForFinished();
+    return gzip.exitCode() == 0 ? gzip.readAllStandardOutput() : QByteArray();
+}
+
+const QString secret = QStringLiteral("s\u00e9cret phrase");
 
 } // namespace
 
@@ -37,9 +61,7 @@ private slots:
     {
         ProgramEnv env;
         const QString in = env.root.filePath(QStringLiteral("\u00e4rger/in.qrrx"));
-        QByteArray canonical = fixture("rich.qrrx");
-        canonical.replace("\"Stale\": \"kept until a purge\",\n",
-                          ""); // a save purges stale field data
+        const QByteArray canonical = canonicalRich();
         writeFile(in, canonical);
         const QString out = env.root.filePath(QStringLiteral("out.qrrx"));
         const auto result = env.run({"--save-as", out, in});
@@ -114,6 +136,155 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(QString::fromLocal8Bit(lines.first()).contains(named), lines.first().constData());
         QCOMPARE(filesUnder(env.root.path()), before);
+    }
+
+    void containerConversions_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("fromStdin");
+        QTest::addColumn<bool>("compressed");
+        QTest::addColumn<bool>("encrypted");
+        QTest::newRow("compressed") << QStringList{"--compress"} << false << true << false;
+        QTest::newRow("encrypted")
+            << QStringList{"--encrypt", "--password-file", "pw \u00e9"} << false << false << true;
+        QTest::newRow("both, password on standard input")
+            << QStringList{"--compress", "--encrypt", "--password-file", "-"} << true << true
+            << true;
+    }
+
+    void containerConversions()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, fromStdin);
+        QFETCH(bool, compressed);
+        QFETCH(bool, encrypted);
+        ProgramEnv env;
+        const QByteArray canonical = canonicalRich();
+        const QString in = env.root.filePath(QStringLiteral("\u00e4rger/in.qrrx"));
+        writeFile(in, canonical);
+        const QString passwordFile = env.root.filePath(QStringLiteral("pw \u00e9"));
+        writeFile(passwordFile, secret.toUtf8() + "\n");
+        const QByteArray input = fromStdin ? secret.toUtf8() + "\r\n" : QByteArray();
+        const QString out = env.root.filePath(QStringLiteral("\u00fcber/out.qrrx"));
+        QDir().mkpath(QFileInfo(out).path());
+        const auto written
+            = env.run(QStringList{"--save-as", out} + options + QStringList{in}, 30000, input);
+        QVERIFY2(written.err.isEmpty(), written.err.constData());
+        QCOMPARE(written.exitCode, 0);
+
+        QByteArray inner = readFile(out);
+        QCOMPARE(inner.startsWith(FileContainer::encryptedMarker()), encrypted);
+        if (encrypted) {
+            const CryptResult plain = p3_decrypt(inner.mid(8), secret.toUtf8());
+            QVERIFY(plain.ok());
+            inner = plain.data;
+        }
+        QCOMPARE(inner.startsWith("\x1f\x8b"), compressed);
+        if (compressed)
+            inner = gunzip(inner);
+        QCOMPARE(inner, canonical);
+
+        // without options the result is plain again, byte for byte
+        const QString back = env.root.filePath(QStringLiteral("back.qrrx"));
+        const auto plain = env.run({"--save-as", back, "--password-file", passwordFile, out});
+        QCOMPARE(plain.exitCode, 0);
+        QCOMPARE(readFile(back), canonical);
+        // and the text export reads the container the same way
+        const QString titles = env.root.filePath(QStringLiteral("titles.txt"));
+        const auto exported
+            = env.run({"--export", "text-titles", "--output", titles, "--password-file", "-", out},
+                      30000, secret.toUtf8());
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY(!readFile(titles).isEmpty());
+        // no password reached a message, the configuration or a file name
+        for (const QByteArray &text : {written.out, written.err, plain.out, plain.err})
+            QVERIFY(!text.contains(secret.toUtf8()));
+        QVERIFY(filesUnder(env.home()).isEmpty());
+        for (const QString &file : filesUnder(env.root.path()))
+            QVERIFY(!file.contains(secret));
+    }
+
+    void encryptedInputFailures_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("passwordText");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no password") << QStringList() << QByteArray() << QByteArray() << "in.qrrx"
+                                     << "--password-file";
+        QTest::newRow("wrong password") << QStringList{"--password-file", "pw"}
+                                        << QByteArray("s\xc3\xa9"
+                                                      "cret Phrase\n")
+                                        << QByteArray() << "in.qrrx"
+                                        << "wrong password";
+        QTest::newRow("wrong password on standard input")
+            << QStringList{"--password-file", "-"} << QByteArray() << QByteArray("nope\n")
+            << "in.qrrx"
+            << "wrong password";
+        QTest::newRow("empty standard input") << QStringList{"--password-file", "-"} << QByteArray()
+                                              << QByteArray() << "standard input"
+                                              << "zero-length";
+        QTest::newRow("empty password line")
+            << QStringList{"--password-file", "pw"} << QByteArray("\nsecond line\n") << QByteArray()
+            << "pw"
+            << "zero-length";
+        QTest::newRow("missing password file") << QStringList{"--password-file", "missing"}
+                                               << QByteArray() << QByteArray() << "missing"
+                                               << "could not read the password";
+        QTest::newRow("encrypt without password")
+            << QStringList{"--encrypt"} << QByteArray() << QByteArray() << "--encrypt"
+            << "--password-file";
+    }
+
+    void encryptedInputFailures()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, passwordText);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, named);
+        QFETCH(QString, reason);
+        ProgramEnv env;
+        const QString in = env.root.filePath(QStringLiteral("in.qrrx"));
+        DocumentReadResult doc = DocumentFile::readBytes(makeDocument({"a:A"}, {"a"}));
+        QString error;
+        QVERIFY(
+            FileContainer::save(*doc.structure, doc.extras, in, 0, true, secret.toUtf8(), &error));
+        if (!passwordText.isEmpty())
+            writeFile(env.root.filePath(QStringLiteral("pw")), passwordText);
+        const QStringList before = filesUnder(env.root.path());
+        // standard input stays empty unless the row gives some: nothing may wait for a prompt
+        const auto result
+            = env.run(QStringList{"--save-as", env.root.filePath(QStringLiteral("out.qrrx"))}
+                          + options + QStringList{in},
+                      30000, input);
+        QVERIFY(result.finished);
+        QCOMPARE(result.exitCode, 1);
+        const QList<QByteArray> lines = result.err.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        const QString line = QString::fromLocal8Bit(lines.first());
+        QVERIFY2(line.contains(named) && line.contains(reason), qPrintable(line));
+        QVERIFY(!result.err.contains("cret"));
+        QCOMPARE(filesUnder(env.root.path()), before);
+    }
+
+    void containerOptionsNeedSaveAs_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("compress alone") << QStringList{"--compress", "in.qrrx"};
+        QTest::newRow("encrypt with export")
+            << QStringList{"--encrypt", "--export", "text-titles", "--output", "o.txt", "in.qrrx"};
+        QTest::newRow("password file alone") << QStringList{"--password-file", "-", "in.qrrx"};
+    }
+
+    void containerOptionsNeedSaveAs()
+    {
+        QFETCH(QStringList, arguments);
+        ProgramEnv env;
+        const auto result = env.run(arguments);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.err.contains("only used with --save-as"));
+        QVERIFY(filesUnder(env.home()).isEmpty());
     }
 
     void skippedChildReferencesWarn()

@@ -285,7 +285,8 @@ private slots:
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.contains("--export <NAME>"));
         QVERIFY(help.out.contains("--output <OUT>"));
-        QVERIFY(help.out.contains("text-titles, text-plain"));
+        // the help wraps its columns to the longest option name
+        QVERIFY(help.out.simplified().contains("text-titles, text-plain"));
     }
 };
 

@@ -15,9 +15,12 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "app/documentopen.h"
+#include "app/filecontainer.h"
 #include "app/globalref.h"
 #include "app/treelocalcontrol.h"
 #include "app/treemaincontrol.h"
+#include "modalanswer.h"
 #include "model/documentfile.h"
 #include "processutil.h"
 #include "settings/options.h"
@@ -35,51 +38,6 @@ QString writeDoc(const QString &path, const QByteArray &text)
     writeFile(path, text);
     return QFileInfo(path).absoluteFilePath();
 }
-
-// Answers modal dialogs from inside their own event loops, on every tick
-// until they close; counts the dialogs it answered.
-class ModalAnswer : public QObject
-{
-public:
-    explicit ModalAnswer(std::function<bool(QWidget *)> answer)
-        : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !m_answer(modal))
-                return;
-            if (!m_seen.contains(modal)) {
-                m_seen.append(modal);
-                ++count;
-            }
-        });
-        m_timer.start();
-    }
-    int count = 0;
-
-private:
-    std::function<bool(QWidget *)> m_answer;
-    QTimer m_timer;
-    QList<QPointer<QWidget>> m_seen;
-};
-
-// Clicks a button of every message box that shows up, recording their texts.
-struct BoxAnswer
-{
-    QStringList texts;
-    ModalAnswer answer;
-    explicit BoxAnswer(QMessageBox::StandardButton button)
-        : answer([this, button](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            if (!box)
-                return false;
-            texts.append(box->text());
-            box->button(button)->click();
-            return true;
-        })
-    {}
-};
 
 // Chooses a name and a filter in the next file dialog, or cancels it.
 struct FileDialogAnswer
@@ -107,15 +65,30 @@ struct FileDialogAnswer
     {}
 };
 
-QStringList titlesIn(const QString &path)
+class GivenPassword final : public PasswordSource
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    DocumentReadResult result = DocumentFile::read(file);
+public:
+    explicit GivenPassword(const QString &password)
+        : m_password(password)
+    {}
+    std::optional<QString> password(const QString &) override
+    {
+        return std::exchange(m_password, std::nullopt);
+    }
+    void rejected(const QString &) override {}
+
+private:
+    std::optional<QString> m_password;
+};
+
+// The top titles of the document at path, read in whatever container it is.
+QStringList titlesIn(const QString &path, const QString &password = QString())
+{
+    GivenPassword source(password);
+    OpenedDocument opened = DocumentOpener::open(path, &source);
     QStringList titles;
-    if (result.structure) {
-        for (TreeSpot *spot : result.structure->rootSpots())
+    if (opened.content.structure) {
+        for (TreeSpot *spot : opened.content.structure->rootSpots())
             titles.append(spot->nodeRef->title());
     }
     return titles;
@@ -273,41 +246,27 @@ private slots:
         renameFirstTop(doc, QStringLiteral("Named"));
         const QString filter = filterKey.isEmpty() ? QString() : globalref::fileFilter(filterKey);
         FileDialogAnswer dialog(dir + QLatin1Char('/') + name, filter);
-        // the flags the save works with, seen when it reports a failure
-        QStringList errors;
-        bool savedCompressed = false;
-        bool savedEncrypted = false;
-        ModalAnswer boxes([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            if (!box)
-                return false;
-            errors.append(box->text());
-            savedCompressed = doc->compressed;
-            savedEncrypted = doc->encrypted;
-            box->button(QMessageBox::Ok)->click();
-            return true;
-        });
+        const QString password = QStringLiteral("p\u00e4ss w\u00f6rd");
+        PasswordAnswer prompts({password});
+        BoxAnswer boxes(QMessageBox::Ok);
         doc->fileSaveAs();
         QCOMPARE(dialog.answer.count, 1);
+        QVERIFY(boxes.texts.isEmpty());
+        // saving encrypted asks with a retype; the password is then remembered for the new path
+        QCOMPARE(prompts.labels,
+                 encrypted ? QStringList{QStringLiteral("Type Password:")} : QStringList());
         const QString expected = dir + QLatin1Char('/') + expectedName;
-        if (compressed || encrypted) {
-            // those containers are not written yet: the save fails openly and
-            // the document keeps its old name and flags
-            QCOMPARE(errors, QStringList{QStringLiteral("Error - could not write to ") + expected});
-            QCOMPARE(savedCompressed, compressed);
-            QCOMPARE(savedEncrypted, encrypted);
-            QVERIFY(!doc->compressed && !doc->encrypted);
-            QVERIFY(doc->filePath().isEmpty());
-            QVERIFY(doc->isModified());
-            QVERIFY(!QFileInfo::exists(expected));
-            return;
-        }
-        QVERIFY(errors.isEmpty());
         QCOMPARE(doc->filePath(), expected);
         QVERIFY(!doc->isModified());
-        QCOMPARE(titlesIn(expected), QStringList({"Named"}));
+        QCOMPARE(doc->compressed, compressed);
+        QCOMPARE(doc->encrypted, encrypted);
+        const QByteArray bytes = readFile(expected);
+        QCOMPARE(bytes.startsWith(FileContainer::encryptedMarker()), encrypted);
+        QCOMPARE(bytes.startsWith("\x1f\x8b"), compressed);
+        QCOMPARE(titlesIn(expected, password), QStringList({"Named"}));
         QCOMPARE(doc->activeWindow()->windowTitle(),
                  expectedName + QStringLiteral(" [") + dir + QStringLiteral("] - Quarrix"));
+        QCOMPARE(control.passwords.count(expected), std::size_t(encrypted ? 1 : 0));
     }
 
     void cancelledSaveAsChangesNothing()

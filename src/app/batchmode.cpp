@@ -1,11 +1,15 @@
 #include "app/batchmode.h"
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/documentopen.h"
+#include "app/filecontainer.h"
 #include "io/textexport.h"
 
 namespace {
@@ -22,10 +26,70 @@ void printLine(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-// Reads a document the way the windows open it; false after printing why not.
-bool openInput(const QString &inPath, DocumentReadResult &content)
+// Gives the one password of the command line, once: a wrong one ends the open.
+class OnePassword final : public PasswordSource
 {
-    OpenedDocument opened = DocumentOpener::open(inPath);
+public:
+    explicit OnePassword(std::optional<QString> password)
+        : m_password(std::move(password))
+    {}
+    std::optional<QString> password(const QString &) override
+    {
+        return std::exchange(m_password, std::nullopt);
+    }
+    void rejected(const QString &) override {}
+
+private:
+    std::optional<QString> m_password;
+};
+
+// The first line of the password file, without its line end. The text never
+// appears in a message.
+bool readPassword(const QString &fileName, std::optional<QString> &password)
+{
+    if (fileName.isEmpty())
+        return true;
+    constexpr int maxBytes = 4096;
+    const bool fromStdin = fileName == QLatin1String("-");
+    const QString shownName = fromStdin ? BatchText::tr("standard input") : fileName;
+    QFile file(fromStdin ? QString() : fileName);
+    const bool opened
+        = fromStdin ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+    QByteArray line = opened ? file.readLine(maxBytes + 2) : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError) {
+        printLine(stderr, BatchText::tr("quarrix: %1: could not read the password: %2")
+                              .arg(shownName, file.errorString()));
+        return false;
+    }
+    const bool ended = line.endsWith('\n');
+    if (ended)
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (!ended && line.size() > maxBytes) {
+        printLine(stderr, BatchText::tr("quarrix: %1: the password is longer than %2 bytes")
+                              .arg(shownName)
+                              .arg(maxBytes));
+        return false;
+    }
+    if (line.isEmpty()) {
+        printLine(
+            stderr,
+            BatchText::tr("quarrix: %1: zero-length passwords are not permitted").arg(shownName));
+        return false;
+    }
+    password = QString::fromLocal8Bit(line);
+    line.fill('\0');
+    return true;
+}
+
+// Reads a document the way the windows open it; false after printing why not.
+bool openInput(const QString &inPath,
+               DocumentReadResult &content,
+               const std::optional<QString> &password)
+{
+    OnePassword passwords(password);
+    OpenedDocument opened = DocumentOpener::open(inPath, &passwords);
     if (opened.status == OpenedDocument::Status::CannotRead) {
         printLine(stderr,
                   BatchText::tr("quarrix: %1: could not read file: %2").arg(inPath, opened.reason));
@@ -34,6 +98,13 @@ bool openInput(const QString &inPath, DocumentReadResult &content)
     if (opened.status == OpenedDocument::Status::NotADocument) {
         printLine(stderr,
                   BatchText::tr("quarrix: %1: not a Quarrix file: %2").arg(inPath, opened.reason));
+        return false;
+    }
+    if (opened.status == OpenedDocument::Status::NoPassword) {
+        printLine(stderr, password ? BatchText::tr("quarrix: %1: %2").arg(inPath, opened.reason)
+                                   : BatchText::tr("quarrix: %1: the file is encrypted; give its "
+                                                   "password with --password-file FILE")
+                                         .arg(inPath));
         return false;
     }
     content = std::move(opened.content);
@@ -73,17 +144,28 @@ const BatchExport batchExports[] = {
 
 } // namespace
 
-int BatchMode::saveAs(const QString &outPath, const QString &inPath)
+int BatchMode::saveAs(const QString &outPath, const QString &inPath, const Options &options)
 {
+    std::optional<QString> password;
+    if (!readPassword(options.passwordFile, password))
+        return 1;
+    if (options.encrypt && !password) {
+        printLine(stderr, BatchText::tr("quarrix: --encrypt needs --password-file FILE"));
+        return 1;
+    }
     DocumentReadResult content;
     if (inPath.isEmpty())
         content.structure = TreeStructure::createDefault();
-    else if (!openInput(inPath, content))
+    else if (!openInput(inPath, content, password))
         return 1;
     content.structure->purgeOldFieldData();
+    // the output is exactly what the options ask for, whatever the input was
+    std::optional<QByteArray> key;
+    if (options.encrypt)
+        key = password->toUtf8();
     QString error;
-    if (!DocumentFile::save(*content.structure, content.extras, outPath,
-                            DocumentOpener::saveIndent(), &error)) {
+    if (!FileContainer::save(*content.structure, content.extras, outPath,
+                             DocumentOpener::saveIndent(), options.compress, key, &error)) {
         printLine(stderr,
                   BatchText::tr("quarrix: %1: could not write file: %2").arg(outPath, error));
         return 1;
@@ -94,7 +176,8 @@ int BatchMode::saveAs(const QString &outPath, const QString &inPath)
 
 int BatchMode::exportDocument(const QString &exportName,
                               const QString &outPath,
-                              const QString &inPath)
+                              const QString &inPath,
+                              const Options &options)
 {
     ExportFunction function = nullptr;
     for (const BatchExport &entry : batchExports) {
@@ -106,8 +189,11 @@ int BatchMode::exportDocument(const QString &exportName,
                               .arg(exportName, exportNames().join(QLatin1String(", "))));
         return 1;
     }
+    std::optional<QString> password;
+    if (!readPassword(options.passwordFile, password))
+        return 1;
     DocumentReadResult content;
-    if (!openInput(inPath, content))
+    if (!openInput(inPath, content, password))
         return 1;
     QString error;
     if (!function(*content.structure, ExportOptions(), outPath, &error)) {

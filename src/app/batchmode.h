@@ -8,9 +8,21 @@
 // server, never prompt and never write option files.
 namespace BatchMode {
 
-int saveAs(const QString &outPath, const QString &inPath);
+struct Options
+{
+    bool compress = false; // the output's container, for --save-as only
+    bool encrypt = false;
+    // where the password of an encrypted input or output is read; "-" is
+    // standard input, empty when none was given
+    QString passwordFile;
+};
+
+int saveAs(const QString &outPath, const QString &inPath, const Options &options = Options());
 // Writes FILE in the export format NAME (one of exportNames()) over the whole tree.
-int exportDocument(const QString &exportName, const QString &outPath, const QString &inPath);
+int exportDocument(const QString &exportName,
+                   const QString &outPath,
+                   const QString &inPath,
+                   const Options &options = Options());
 QStringList exportNames();
 
 } // namespace BatchMode

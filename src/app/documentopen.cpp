@@ -1,10 +1,26 @@
 #include "app/documentopen.h"
 
+#include <memory>
+
+#include <QBuffer>
 #include <QFile>
 
+#include "app/filecontainer.h"
+#include "app/gzipdevice.h"
 #include "settings/configlocation.h"
 
-OpenedDocument DocumentOpener::open(const QString &path)
+namespace {
+
+class NoPasswords final : public PasswordSource
+{
+public:
+    std::optional<QString> password(const QString &) override { return std::nullopt; }
+    void rejected(const QString &) override {}
+};
+
+} // namespace
+
+OpenedDocument DocumentOpener::open(const QString &path, PasswordSource *passwords)
 {
     OpenedDocument opened;
     QFile file(path);
@@ -13,7 +29,36 @@ OpenedDocument DocumentOpener::open(const QString &path)
         opened.reason = file.errorString();
         return opened;
     }
-    opened.content = DocumentFile::read(file);
+    // A file with a container's magic bytes is never JSON, so it goes
+    // straight to the container instead of failing a parse first.
+    QIODevice *source = &file;
+    QByteArray plain;
+    QBuffer plainBuffer;
+    if (FileContainer::hasEncryptedMarker(file.peek(FileContainer::encryptedMarker().size()))) {
+        NoPasswords none;
+        FileContainer::Decrypted decrypted
+            = FileContainer::decryptFile(file, path, passwords ? *passwords : none);
+        if (decrypted.status != FileContainer::DecryptStatus::Decrypted) {
+            opened.status = decrypted.status == FileContainer::DecryptStatus::NoPassword
+                                ? OpenedDocument::Status::NoPassword
+                                : OpenedDocument::Status::CannotRead;
+            opened.reason = decrypted.reason;
+            return opened;
+        }
+        opened.encrypted = true;
+        plain = std::move(decrypted.plain);
+        plainBuffer.setBuffer(&plain);
+        plainBuffer.open(QIODevice::ReadOnly);
+        source = &plainBuffer;
+    }
+    std::unique_ptr<GzipDevice> gzip;
+    if (GzipDevice::hasGzipMagic(source->peek(2))) {
+        gzip = std::make_unique<GzipDevice>(source, FileContainer::contentLimit);
+        gzip->open(QIODevice::ReadOnly);
+        source = gzip.get();
+        opened.compressed = true;
+    }
+    opened.content = DocumentFile::read(*source);
     if (opened.content.structure) {
         TreeStructure &structure = *opened.content.structure;
         structure.treeFormats->fileInfoFormat()->updateFileInfo(path, structure.fileInfoNode);
@@ -26,7 +71,7 @@ OpenedDocument DocumentOpener::open(const QString &path)
         return opened;
     }
     opened.status = OpenedDocument::Status::NotADocument;
-    opened.reason = opened.content.error;
+    opened.reason = gzip && gzip->failed() ? gzip->errorString() : opened.content.error;
     return opened;
 }
 

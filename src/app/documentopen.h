@@ -5,11 +5,15 @@
 
 #include "model/documentfile.h"
 
+class PasswordSource;
+
 // The opening chain shared by the windows and the command line: plain JSON
-// documents now; each further container or older format adds a step here.
+// documents, then the compressed and encrypted containers; each further
+// older format adds a step here.
 struct OpenedDocument
 {
-    enum class Status { Ok, CannotRead, NotADocument };
+    // NoPassword: an encrypted file whose password was not given or did not fit.
+    enum class Status { Ok, CannotRead, NotADocument, NoPassword };
     Status status = Status::NotADocument;
     DocumentReadResult content;
     bool compressed = false;
@@ -22,7 +26,8 @@ class DocumentOpener
     Q_DECLARE_TR_FUNCTIONS(documentopen)
 
 public:
-    static OpenedDocument open(const QString &path);
+    // Without a password source, encrypted files end with NoPassword.
+    static OpenedDocument open(const QString &path, PasswordSource *passwords = nullptr);
     // The indentation a normal save uses, from the general option PrettyPrint.
     static int saveIndent();
     static QString corruptionWarning(const TreeStructure &structure);

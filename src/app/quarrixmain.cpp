@@ -93,7 +93,8 @@ bool isHeadless(int argc, char *argv[])
         const QByteArray arg(argv[i]);
         if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "-v")
             return true;
-        for (const char *option : {"--save-as", "--export", "--output"}) {
+        for (const char *option :
+             {"--save-as", "--export", "--output", "--compress", "--encrypt", "--password-file"}) {
             if (arg == option || arg.startsWith(QByteArray(option) + '='))
                 return true;
         }
@@ -118,6 +119,16 @@ struct CommandLine
         QStringLiteral("NAME")};
     QCommandLineOption output{QStringLiteral("output"),
                               MainText::tr("the file that --export writes"), QStringLiteral("OUT")};
+    QCommandLineOption compress{QStringLiteral("compress"),
+                                MainText::tr("--save-as writes a gzip-compressed file")};
+    QCommandLineOption encrypt{
+        QStringLiteral("encrypt"),
+        MainText::tr("--save-as writes an encrypted file, with the password of --password-file")};
+    QCommandLineOption passwordFile{
+        QStringLiteral("password-file"),
+        MainText::tr("read the password of an encrypted input or output from the first line of "
+                     "FILE (\"-\" reads standard input)"),
+        QStringLiteral("FILE")};
     QCommandLineParser parser;
 
     CommandLine()
@@ -125,7 +136,8 @@ struct CommandLine
         parser.setApplicationDescription(
             MainText::tr("Quarrix, an outliner and personal database.\n\n"
                          "Batch conversion: quarrix --save-as OUT [FILE] writes FILE (or a new\n"
-                         "document) to OUT without opening a window; exit status 1 on failure.")
+                         "document) to OUT without opening a window; exit status 1 on failure.\n"
+                         "OUT is plain unless --compress or --encrypt is given.")
             + QLatin1Char('\n')
             + MainText::tr(
                 "Text export: quarrix --export NAME --output OUT FILE writes the whole\n"
@@ -136,6 +148,9 @@ struct CommandLine
         parser.addOption(saveAs);
         parser.addOption(exportName);
         parser.addOption(output);
+        parser.addOption(compress);
+        parser.addOption(encrypt);
+        parser.addOption(passwordFile);
         parser.addPositionalArgument(QStringLiteral("filename"),
                                      MainText::tr("input filename(s) to load"),
                                      QStringLiteral("[filename...]"));
@@ -171,6 +186,22 @@ int runHeadless(int argc, char *argv[])
     const QCommandLineParser &parser = commandLine.parser;
     const QStringList files = parser.positionalArguments();
     const bool exporting = parser.isSet(commandLine.exportName);
+    BatchMode::Options options;
+    options.compress = parser.isSet(commandLine.compress);
+    options.encrypt = parser.isSet(commandLine.encrypt);
+    options.passwordFile = parser.value(commandLine.passwordFile);
+    if (parser.isSet(commandLine.passwordFile) && options.passwordFile.isEmpty())
+        return usageError(MainText::tr("quarrix: --password-file needs a file name or \"-\""));
+    if ((options.compress || options.encrypt) && !parser.isSet(commandLine.saveAs))
+        return usageError(MainText::tr("quarrix: --compress and --encrypt are only used with "
+                                       "--save-as"));
+    if (!options.passwordFile.isEmpty() && !parser.isSet(commandLine.saveAs) && !exporting)
+        return usageError(MainText::tr("quarrix: --password-file is only used with --save-as or "
+                                       "--export"));
+    if (options.encrypt && options.passwordFile.isEmpty())
+        return usageError(MainText::tr("quarrix: --encrypt needs --password-file FILE"));
+    if (options.passwordFile != QLatin1String("-") && !options.passwordFile.isEmpty())
+        options.passwordFile = absolutePath(options.passwordFile);
     if (exporting || parser.isSet(commandLine.output)) {
         if (parser.isSet(commandLine.saveAs))
             return usageError(MainText::tr("quarrix: --save-as and --export cannot be combined"));
@@ -182,13 +213,13 @@ int runHeadless(int argc, char *argv[])
             return usageError(MainText::tr("quarrix: --export takes exactly one input file"));
         return BatchMode::exportDocument(parser.value(commandLine.exportName),
                                          absolutePath(parser.value(commandLine.output)),
-                                         absolutePath(files.first()));
+                                         absolutePath(files.first()), options);
     }
     if (files.size() > 1)
         return usageError(MainText::tr("quarrix: --save-as takes at most one input file"));
     const QString out = absolutePath(parser.value(commandLine.saveAs));
     const QString in = files.isEmpty() ? QString() : absolutePath(files.first());
-    return BatchMode::saveAs(out, in);
+    return BatchMode::saveAs(out, in, options);
 }
 
 } // namespace

@@ -6,15 +6,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "app/documentopen.h"
+#include "app/filecontainer.h"
 #include "app/globalref.h"
 #include "app/treemaincontrol.h"
+#include "dialogs/filepropertiesdialog.h"
+#include "dialogs/passworddialog.h"
 #include "model/conditional.h"
 #include "settings/options.h"
 #include "views/treemodel.h"
@@ -38,7 +43,20 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
+int autoSaveMinutes()
+{
+    return globalref::genOptions
+               ? globalref::genOptions->intValue(QStringLiteral("AutoSaveMinutes"))
+               : 0;
+}
+
 } // namespace
+
+bool operator==(const FilePropertyValues &a, const FilePropertyValues &b)
+{
+    return a.compressed == b.compressed && a.encrypted == b.encrypted
+           && a.spellCheckLang == b.spellCheckLang && a.mathZeroBlanks == b.mathZeroBlanks;
+}
 
 TreeLocalControl::TreeLocalControl(const commandset::ActionMap &globalActions,
                                    const QString &filePath,
@@ -66,6 +84,8 @@ TreeLocalControl::TreeLocalControl(const commandset::ActionMap &globalActions,
     });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
             &TreeLocalControl::updateCommandsAvail);
+    m_autoSaveTimer = new QTimer(this);
+    connect(m_autoSaveTimer, &QTimer::timeout, this, &TreeLocalControl::autoSave);
 
     const bool newWindow
         = forceNewWindow
@@ -112,6 +132,7 @@ void TreeLocalControl::createDocumentActions()
     };
     on("FileSave", [this] { fileSave(); });
     on("FileSaveAs", [this] { fileSaveAs(); });
+    on("FileProperties", [this] { fileProperties(); });
     on("WinNewWindow", [this] { windowNew(); });
     allActions.value(QStringLiteral("FileSave"))->setEnabled(false);
 }
@@ -268,6 +289,7 @@ void TreeLocalControl::setModified(bool modified)
     if (QAction *save = allActions.value(QStringLiteral("FileSave")))
         save->setEnabled(modified);
     updateWindowCaptions();
+    resetAutoSave();
 }
 
 void TreeLocalControl::expandRootNodes(int maxNum)
@@ -351,7 +373,10 @@ bool TreeLocalControl::checkSaveChanges()
         fileSave();
         return true;
     }
-    return answer == QMessageBox::Discard;
+    if (answer != QMessageBox::Discard)
+        return false;
+    deleteAutoSaveFile();
+    return true;
 }
 
 void TreeLocalControl::closeWindows()
@@ -446,19 +471,22 @@ bool TreeLocalControl::fileSave(bool backupFile)
         fileSaveAs();
         return !m_modified;
     }
+    std::optional<QByteArray> key;
+    if (encrypted) {
+        const std::optional<QString> password = savePassword();
+        if (!password)
+            return false; // a cancelled prompt abandons the save silently
+        key = password->toUtf8();
+    }
     const WaitCursor wait;
-    const QString target = backupFile ? m_filePath + QLatin1Char('~') : m_filePath;
+    const QString target = backupFile ? autoSavePath(m_filePath) : m_filePath;
     if (!backupFile)
         m_structure->purgeOldFieldData();
     const bool pretty
         = globalref::genOptions && globalref::genOptions->boolValue(QStringLiteral("PrettyPrint"));
     QString error;
-    // compressed and encrypted containers arrive with their own work; until
-    // then such a save fails openly instead of writing a file of another kind
-    const bool written
-        = !compressed && !encrypted
-          && DocumentFile::save(*m_structure, m_extras, target, pretty ? 3 : 0, &error);
-    if (!written) {
+    if (!FileContainer::save(*m_structure, m_extras, target, pretty ? 3 : 0, compressed, key,
+                             &error)) {
         QApplication::restoreOverrideCursor();
         QMessageBox::warning(
             m_activeWindow, QStringLiteral("Quarrix"),
@@ -474,6 +502,22 @@ bool TreeLocalControl::fileSave(bool backupFile)
     imported = false;
     showStatus(tr("File saved"), 3000);
     return true;
+}
+
+std::optional<QString> TreeLocalControl::savePassword()
+{
+    TreeMainControl *control = mainControl();
+    if (control) {
+        const auto remembered = control->passwords.find(m_filePath);
+        if (remembered != control->passwords.end())
+            return remembered->second;
+    }
+    PasswordDialog dialog(true, QFileInfo(m_filePath).fileName(), m_activeWindow);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    if (control && dialog.rememberPassword())
+        control->passwords[m_filePath] = dialog.password();
+    return dialog.password();
 }
 
 void TreeLocalControl::fileSaveAs()
@@ -508,6 +552,13 @@ void TreeLocalControl::fileSaveAs()
         }
         fileSave();
         if (!m_modified) {
+            // the changes a backup of the old name kept are now in the new file
+            if (!oldPath.isEmpty() && oldPath != m_filePath && oldModified && !oldImported) {
+                const QString newPath = m_filePath;
+                m_filePath = oldPath;
+                deleteAutoSaveFile();
+                m_filePath = newPath;
+            }
             updateWindowCaptions();
             return;
         }
@@ -524,4 +575,73 @@ void TreeLocalControl::showStatus(const QString &text, int timeoutMs)
 {
     if (m_activeWindow)
         m_activeWindow->statusBar()->showMessage(text, timeoutMs);
+}
+
+void TreeLocalControl::setFilePath(const QString &path)
+{
+    m_filePath = path;
+    m_structure->treeFormats->fileInfoFormat()->updateFileInfo(m_filePath,
+                                                               m_structure->fileInfoNode);
+    updateWindowCaptions();
+}
+
+FilePropertyValues TreeLocalControl::propertyValues() const
+{
+    FilePropertyValues values;
+    values.compressed = compressed;
+    values.encrypted = encrypted;
+    values.spellCheckLang = m_extras.spellCheckLang;
+    values.mathZeroBlanks = m_structure->mathZeroBlanks;
+    return values;
+}
+
+void TreeLocalControl::setPropertyValues(const FilePropertyValues &values)
+{
+    compressed = values.compressed;
+    encrypted = values.encrypted;
+    m_extras.spellCheckLang = values.spellCheckLang;
+    m_structure->mathZeroBlanks = values.mathZeroBlanks;
+}
+
+void TreeLocalControl::fileProperties()
+{
+    const bool zeroBlanks = m_structure->mathZeroBlanks;
+    FilePropertiesDialog dialog(this, m_activeWindow);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setModified(true);
+    if (m_structure->mathZeroBlanks != zeroBlanks)
+        updateAll(false);
+}
+
+void TreeLocalControl::autoSave()
+{
+    if (m_filePath.isEmpty() || imported || m_autoSaving)
+        return;
+    m_autoSaving = true;
+    fileSave(true);
+    m_autoSaving = false;
+}
+
+void TreeLocalControl::resetAutoSave()
+{
+    m_autoSaveTimer->stop();
+    const int minutes = autoSaveMinutes();
+    if (minutes > 0 && m_modified)
+        m_autoSaveTimer->start(minutes * 60000);
+    else
+        deleteAutoSaveFile();
+}
+
+void TreeLocalControl::deleteAutoSaveFile()
+{
+    // an imported document never wrote a backup, so one beside its name is not its own
+    if (m_filePath.isEmpty() || imported)
+        return;
+    const QString backup = autoSavePath(m_filePath);
+    if (!QFileInfo::exists(backup) || QFile::remove(backup))
+        return;
+    QMessageBox::warning(
+        m_activeWindow, QStringLiteral("Quarrix"),
+        tr("Error - could not delete backup file {}").replace(QLatin1String("{}"), backup));
 }

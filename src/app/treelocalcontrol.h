@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,12 +15,23 @@
 #include "settings/commandset.h"
 
 class QAction;
+class QTimer;
 class TreeModel;
 class TreeSpot;
 class TreeNode;
 class TreeSelection;
 class TreeView;
 class TreeWindow;
+
+// The settings of the file properties dialog, which change together.
+struct FilePropertyValues
+{
+    bool compressed = false;
+    bool encrypted = false;
+    QString spellCheckLang;
+    bool mathZeroBlanks = true;
+};
+bool operator==(const FilePropertyValues &a, const FilePropertyValues &b);
 
 // Command key -> whether the selection and the clipboard allow it.
 using CommandAvailability = std::vector<std::pair<QString, bool>>;
@@ -46,6 +58,8 @@ public:
     TreeModel *model() const { return m_model; }
     DocumentExtras &extras() { return m_extras; }
     const QString &filePath() const { return m_filePath; }
+    // The document now lives at path (a restored backup renamed to its name).
+    void setFilePath(const QString &path);
     bool isModified() const { return m_modified; }
     bool imported = false;
     bool compressed = false;
@@ -85,6 +99,16 @@ public:
     // True when the document was written.
     bool fileSave(bool backupFile = false);
     void fileSaveAs();
+    void fileProperties();
+    FilePropertyValues propertyValues() const;
+    // Stores all four settings in one step, so that undoing can restore them together.
+    void setPropertyValues(const FilePropertyValues &values);
+
+    void autoSave();
+    void resetAutoSave();
+    void deleteAutoSaveFile();
+    static QString autoSavePath(const QString &filePath) { return filePath + QLatin1Char('~'); }
+    const QTimer *autoSaveTimer() const { return m_autoSaveTimer; }
 
     // editing commands
     void editUndo();
@@ -139,6 +163,8 @@ private:
     UndoRedoList &undoList() const { return *m_structure->undoList; }
     void pasteSiblings(bool before, bool clones);
     void selectAfterEdit(const std::vector<TreeSpot *> &spots, bool rename);
+    // The password for saving this document: the remembered one, or asked for.
+    std::optional<QString> savePassword();
 
     std::unique_ptr<TreeStructure> m_structure;
     TreeModel *m_model = nullptr;
@@ -150,4 +176,6 @@ private:
     // are deleted with it, before the model they show
     std::vector<QPointer<TreeWindow>> m_ownWindows;
     QPointer<TreeWindow> m_activeWindow;
+    QTimer *m_autoSaveTimer = nullptr;
+    bool m_autoSaving = false; // a backup save may wait in a password prompt
 };

@@ -6,19 +6,23 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
 
 #include "app/documentopen.h"
+#include "app/filecontainer.h"
 #include "app/globalref.h"
 #include "app/instancemessage.h"
 #include "app/treelocalcontrol.h"
 #include "dialogs/optiondialog.h"
+#include "dialogs/passworddialog.h"
 #include "settings/configlocation.h"
 #include "settings/editorformats.h"
 #include "settings/iconset.h"
@@ -28,8 +32,43 @@
 #include "views/treewindow.h"
 
 namespace {
+
 constexpr int socketWaitMs = 1000;
-}
+
+// Passwords for opening: the one remembered for the path, else the prompt.
+class OpenPasswords final : public PasswordSource
+{
+public:
+    OpenPasswords(std::map<QString, QString> &passwords, QWidget *parent)
+        : m_passwords(passwords)
+        , m_parent(parent)
+    {}
+
+    std::optional<QString> password(const QString &path) override
+    {
+        const auto remembered = m_passwords.find(path);
+        if (remembered != m_passwords.end())
+            return remembered->second;
+        // the open runs under the wait cursor; the prompt must not
+        QApplication::restoreOverrideCursor();
+        PasswordDialog dialog(false, QFileInfo(path).fileName(), m_parent);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!accepted)
+            return std::nullopt;
+        if (dialog.rememberPassword())
+            m_passwords[path] = dialog.password();
+        return dialog.password();
+    }
+
+    void rejected(const QString &path) override { m_passwords.erase(path); }
+
+private:
+    std::map<QString, QString> &m_passwords;
+    QWidget *m_parent;
+};
+
+} // namespace
 
 TreeMainControl::TreeMainControl(const QStringList &filePaths, QObject *parent)
     : QObject(parent)
@@ -272,8 +311,14 @@ void TreeMainControl::openFile(const QString &path,
     }
     if (checkModified && !forceNewWindow && m_activeControl && !m_activeControl->checkSaveChanges())
         return;
+    if (!checkAutoSave(absPath, forceNewWindow)) {
+        if (m_localControls.empty())
+            createLocalControl();
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    OpenedDocument opened = DocumentOpener::open(absPath);
+    OpenPasswords source(passwords, m_activeControl ? m_activeControl->activeWindow() : nullptr);
+    OpenedDocument opened = DocumentOpener::open(absPath, &source);
     QApplication::restoreOverrideCursor();
     switch (opened.status) {
     case OpenedDocument::Status::Ok: {
@@ -293,9 +338,60 @@ void TreeMainControl::openFile(const QString &path,
             nullptr, QStringLiteral("Quarrix"),
             tr("Error - invalid Quarrix file {0}").replace(QLatin1String("{0}"), absPath));
         break;
+    case OpenedDocument::Status::NoPassword:
+        break; // the user cancelled the password prompt
     }
     if (m_localControls.empty())
         createLocalControl();
+}
+
+bool TreeMainControl::checkAutoSave(const QString &path, bool forceNewWindow)
+{
+    if (!globalref::genOptions
+        || globalref::genOptions->intValue(QStringLiteral("AutoSaveMinutes")) == 0)
+        return true;
+    const QString backup = TreeLocalControl::autoSavePath(path);
+    if (!QFileInfo::exists(backup))
+        return true;
+    QWidget *parent = m_activeControl ? m_activeControl->activeWindow() : nullptr;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Quarrix"),
+                    tr("Backup file \"{}\" exists.\nA previous session may have crashed")
+                        .replace(QLatin1String("{}"), backup),
+                    QMessageBox::NoButton, parent);
+    QPushButton *restore = box.addButton(tr("&Restore Backup"), QMessageBox::AcceptRole);
+    QPushButton *remove = box.addButton(tr("&Delete Backup"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(tr("&Cancel File Open"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == restore) {
+        openFile(backup, forceNewWindow);
+        if (!m_activeControl || m_activeControl->filePath() != backup)
+            return false;
+        if ((QFileInfo::exists(path) && !QFile::remove(path)) || !QFile::rename(backup, path)) {
+            QMessageBox::warning(m_activeControl->activeWindow(), QStringLiteral("Quarrix"),
+                                 tr("Error - could not rename \"{0}\" to \"{1}\"")
+                                     .replace(QLatin1String("{0}"), backup)
+                                     .replace(QLatin1String("{1}"), path));
+            return false;
+        }
+        m_activeControl->setFilePath(path);
+        // the password that opened the backup is the document's own
+        const auto remembered = passwords.find(backup);
+        if (remembered != passwords.end()) {
+            passwords[path] = remembered->second;
+            passwords.erase(backup);
+        }
+        return false;
+    }
+    if (box.clickedButton() == remove) {
+        if (!QFile::remove(backup))
+            QMessageBox::warning(
+                parent, QStringLiteral("Quarrix"),
+                tr("Error - could not remove backup file {}").replace(QLatin1String("{}"), backup));
+        return true;
+    }
+    return false;
 }
 
 TreeLocalControl *TreeMainControl::createLocalControl(const QString &path,

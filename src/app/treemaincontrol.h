@@ -52,6 +52,9 @@ public:
     TreeLocalControl *createLocalControl(const QString &path = QString(),
                                          DocumentReadResult content = DocumentReadResult(),
                                          bool forceNewWindow = false);
+    // Offers an auto-save backup of path; false when the opening must stop
+    // (cancelled, or the backup was restored in its place).
+    bool checkAutoSave(const QString &path, bool forceNewWindow = false);
     void updateLocalControlRef(TreeLocalControl *control);
     void removeLocalControlRef(TreeLocalControl *control);
 

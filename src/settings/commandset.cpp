@@ -422,24 +422,24 @@ const char *translationContext(Level level)
 
 const QStringList &pendingCommands()
 {
-    // Printing, export, import, file properties, plain-text paste, type
+    // Printing, export, import, plain-text paste, type
     // configuration, sort, category and clone commands, search and filter,
     // spell check, customization dialogs, rich-text formatting and the basic
     // help view.
     static const QStringList keys = entries({
-        "FileImport",           "FileExport",       "FileProperties",
-        "FilePrintSetup",       "FilePrintPreview", "FilePrint",
-        "FilePrintPdf",         "EditPastePlain",   "DataConfigType",
-        "DataCopyType",         "DataSortNodes",    "DataNumbering",
-        "DataCloneMatches",     "DataDetachClones", "DataFlatCategory",
-        "DataAddCategory",      "DataSwapCategory", "ToolsFindText",
-        "ToolsFindCondition",   "ToolsFindReplace", "ToolsFilterText",
-        "ToolsFilterCondition", "ToolsSpellCheck",  "ToolsShortcuts",
-        "ToolsToolbars",        "ToolsFonts",       "ToolsColors",
-        "FormatBoldFont",       "FormatItalicFont", "FormatUnderlineFont",
-        "FormatFontSize",       "FormatFontColor",  "FormatExtLink",
-        "FormatIntLink",        "FormatInsertDate", "FormatSelectAll",
-        "FormatClearFormat",    "HelpBasic",
+        "FileImport",       "FileExport",          "FilePrintSetup",
+        "FilePrintPreview", "FilePrint",           "FilePrintPdf",
+        "EditPastePlain",   "DataConfigType",      "DataCopyType",
+        "DataSortNodes",    "DataNumbering",       "DataCloneMatches",
+        "DataDetachClones", "DataFlatCategory",    "DataAddCategory",
+        "DataSwapCategory", "ToolsFindText",       "ToolsFindCondition",
+        "ToolsFindReplace", "ToolsFilterText",     "ToolsFilterCondition",
+        "ToolsSpellCheck",  "ToolsShortcuts",      "ToolsToolbars",
+        "ToolsFonts",       "ToolsColors",         "FormatBoldFont",
+        "FormatItalicFont", "FormatUnderlineFont", "FormatFontSize",
+        "FormatFontColor",  "FormatExtLink",       "FormatIntLink",
+        "FormatInsertDate", "FormatSelectAll",     "FormatClearFormat",
+        "HelpBasic",
     });
     return keys;
 }
