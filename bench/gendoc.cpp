@@ -4,8 +4,11 @@
 // fifth) hold two math fields, a sum over their children and a share of their
 // parent's total, with the values those equations give. The text is in the
 // program's canonical layout, so a load and save must reproduce it exactly.
+// The parent of many children is the first child of the top node; with
+// --branch, the second child of the top node is a folder whose branch holds
+// exactly that many nodes (for copy and paste timings).
 //
-// usage: gendoc NODES OUTFILE [SEED]
+// usage: gendoc [--siblings N] [--branch N] NODES OUTFILE [SEED]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -187,33 +190,13 @@ std::string randomId()
     return id;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// Adds nodes next..end-1 under the given folders and the folders among them.
+void grow(std::vector<Node> &nodes,
+          std::vector<std::uint32_t> &parents,
+          std::uint32_t next,
+          std::uint32_t end)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: gendoc NODES OUTFILE [SEED]\n");
-        return 2;
-    }
-    const long count = std::max(20000L, std::atol(argv[1]));
-    rng.seed(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20261215);
-
-    std::vector<Node> nodes(static_cast<std::size_t>(count));
-    for (auto &node : nodes)
-        node.id = randomId();
-    // node 0 is the top node; node 1 the parent of 10,000 tasks
-    nodes[0].type = Folder;
-    nodes[1].type = Folder;
-    nodes[1].depth = 1;
-    nodes[0].children.push_back(1);
-    std::vector<std::uint32_t> parents{0};
-    std::uint32_t next = 2;
-    for (int i = 0; i < 10000; ++i, ++next) {
-        nodes[next].type = Task;
-        nodes[next].depth = 2;
-        nodes[1].children.push_back(next);
-    }
-    for (; next < std::uint32_t(count); ++next) {
+    for (; next < end; ++next) {
         // recent folders are likelier parents, which gives bushy branches up to depth 8
         const std::size_t pick = parents.size() > 64 && randInt(0, 3)
                                      ? parents.size() - 1 - std::size_t(randInt(0, 63))
@@ -232,10 +215,61 @@ int main(int argc, char *argv[])
         if (node.type == Folder || (node.type == Budget && node.depth < 8))
             parents.push_back(next);
     }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    long siblings = 10000;
+    long branch = 0;
+    std::vector<const char *> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--siblings" || arg == "--branch") && i + 1 < argc)
+            (arg == "--siblings" ? siblings : branch) = std::max(0L, std::atol(argv[++i]));
+        else
+            args.push_back(argv[i]);
+    }
+    if (args.size() < 2 || siblings < 1) {
+        std::fprintf(stderr, "usage: gendoc [--siblings N] [--branch N] NODES OUTFILE [SEED]\n");
+        return 2;
+    }
+    const long count = std::max({20000L, std::atol(args[0]), siblings + branch + 10000});
+    rng.seed(args.size() > 2 ? std::strtoull(args[2], nullptr, 10) : 20261215);
+
+    std::vector<Node> nodes(static_cast<std::size_t>(count));
+    for (auto &node : nodes)
+        node.id = randomId();
+    // node 0 is the top node; node 1 the parent of the sibling tasks
+    nodes[0].type = Folder;
+    nodes[1].type = Folder;
+    nodes[1].depth = 1;
+    nodes[0].children.push_back(1);
+    std::vector<std::uint32_t> parents{0};
+    std::uint32_t next = 2;
+    for (long i = 0; i < siblings; ++i, ++next) {
+        nodes[next].type = Task;
+        nodes[next].depth = 2;
+        nodes[1].children.push_back(next);
+    }
+    const std::uint32_t firstFree = next;
+    if (branch > 0) {
+        // its folders are kept apart, so no later node joins the branch
+        const std::uint32_t root = next++;
+        nodes[root].type = Folder;
+        nodes[root].depth = 1;
+        nodes[0].children.push_back(root);
+        std::vector<std::uint32_t> branchParents{root};
+        grow(nodes, branchParents, next, root + std::uint32_t(branch));
+        next = root + std::uint32_t(branch);
+    }
+    grow(nodes, parents, next, std::uint32_t(count));
     // about 1% clones: a leaf appears under a second folder as well
     const long clones = count / 100;
     for (long i = 0; i < clones; ++i) {
-        const std::uint32_t leaf = std::uint32_t(randInt(10002, int(count) - 1));
+        const std::uint32_t leaf
+            = std::uint32_t(randInt(int(firstFree) + (branch > 0 ? 1 : 0), int(count) - 1));
         const std::uint32_t folder = parents[std::size_t(randInt(1, int(parents.size()) - 1))];
         // budgets stay single so that their parent is the one they were made under
         if (!nodes[leaf].children.empty() || folder == leaf || nodes[leaf].type == Budget)
@@ -275,9 +309,9 @@ int main(int argc, char *argv[])
     std::sort(order.begin(), order.end(),
               [&](std::uint32_t a, std::uint32_t b) { return nodes[a].id < nodes[b].id; });
 
-    FILE *out = std::fopen(argv[2], "wb");
+    FILE *out = std::fopen(args[1], "wb");
     if (!out) {
-        std::perror(argv[2]);
+        std::perror(args[1]);
         return 1;
     }
     std::fputs("{\n\"formats\": [\n", out);
