@@ -73,12 +73,16 @@ public:
     {}
     std::optional<QString> password(const QString &) override
     {
-        return std::exchange(m_password, std::nullopt);
+        if (m_given)
+            return std::nullopt;
+        m_given = true;
+        return m_password;
     }
     void rejected(const QString &) override {}
 
 private:
-    std::optional<QString> m_password;
+    QString m_password;
+    bool m_given = false;
 };
 
 // The top titles of the document at path, read in whatever container it is.

@@ -30,17 +30,22 @@ void printLine(FILE *stream, const QString &text)
 class OnePassword final : public PasswordSource
 {
 public:
-    explicit OnePassword(std::optional<QString> password)
-        : m_password(std::move(password))
+    explicit OnePassword(const std::optional<QString> &password)
+        : m_password(password.value_or(QString()))
+        , m_left(password.has_value())
     {}
     std::optional<QString> password(const QString &) override
     {
-        return std::exchange(m_password, std::nullopt);
+        if (!m_left)
+            return std::nullopt;
+        m_left = false;
+        return m_password;
     }
     void rejected(const QString &) override {}
 
 private:
-    std::optional<QString> m_password;
+    QString m_password;
+    bool m_left;
 };
 
 // The first line of the password file, without its line end. The text never
