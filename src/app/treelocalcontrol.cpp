@@ -211,11 +211,12 @@ CommandAvailability TreeLocalControl::commandAvailability(const std::vector<Tree
     bool prevRule = selection;
     bool nextRule = selection;
     bool anyParent = false;
+    ChildPositions positions;
     for (const TreeSpot *spot : spots) {
         const bool top = spot->parentSpot && !spot->parentSpot->parentSpot;
         topSelected += top ? 1 : 0;
-        prevRule = prevRule && spot->prevSiblingSpot();
-        nextRule = nextRule && spot->nextSiblingSpot();
+        prevRule = prevRule && positions.prevSiblingSpot(spot);
+        nextRule = nextRule && positions.nextSiblingSpot(spot);
         anyParent = anyParent || !spot->nodeRef->childList.empty();
     }
     const bool structural = !filterShown;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,48 @@ public:
     std::vector<int> sortKey() const;
 };
 
+// Positions of children in their parents' child lists, worked out once per
+// long list on first use, so that many lookups among many siblings cost one
+// pass over the list instead of a search each. It describes the lists as they
+// were when first asked; a list changed afterwards must change only through
+// swap() here, anything else voids the object.
+class ChildPositions
+{
+public:
+    // -1 when child is not in the list
+    int indexOf(const TreeNode *parent, const TreeNode *child);
+    bool hasChild(const TreeNode *parent, const TreeNode *child)
+    {
+        return indexOf(parent, child) >= 0;
+    }
+    // The same answers as the TreeSpot functions of the same names.
+    int row(const TreeSpot *spot);
+    TreeSpot *prevSiblingSpot(const TreeSpot *spot);
+    TreeSpot *nextSiblingSpot(const TreeSpot *spot);
+    std::vector<int> sortKey(const TreeSpot *spot);
+    // Exchanges two entries of the parent's child list.
+    void swap(TreeNode *parent, int first, int second);
+
+private:
+    // child -> position by open addressing: one allocation per list
+    class Positions
+    {
+    public:
+        explicit Positions(const std::vector<TreeNode *> &list);
+        int find(const TreeNode *child) const;
+        void set(const TreeNode *child, int position);
+
+    private:
+        std::size_t slotOf(const TreeNode *child) const;
+
+        std::vector<std::pair<const TreeNode *, int>> m_slots;
+        std::size_t m_mask = 0;
+    };
+    Positions *positions(const TreeNode *parent);
+
+    std::unordered_map<const TreeNode *, Positions> m_lists;
+};
+
 class TreeNode
 {
 public:
@@ -129,7 +172,10 @@ public:
 
     void generateSpots(TreeSpot *parentSpot);
     void addSpotRef(TreeNode *parentNode, bool includeChildren = true);
-    void removeInvalidSpotRefs(bool includeChildren = true, bool force = false);
+    // positions, when given, answers for child lists that do not change meanwhile
+    void removeInvalidSpotRefs(bool includeChildren = true,
+                               bool force = false,
+                               ChildPositions *positions = nullptr);
     bool hasSpot(const TreeSpot *spot) const;
     void removeSpot(TreeSpot *spot);
     std::vector<TreeSpot *> sortedSpots() const;

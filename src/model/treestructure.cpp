@@ -1,6 +1,7 @@
 #include "model/treestructure.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/undo.h"
@@ -113,6 +114,38 @@ void TreeStructure::deleteNodeSpot(TreeSpot *spot)
     const int pos = parent->childIndex(node);
     if (pos >= 0)
         parent->childList.erase(parent->childList.begin() + pos);
+    dropBranchSpots(node);
+}
+
+void TreeStructure::deleteNodeSpots(const std::vector<TreeSpot *> &spots)
+{
+    // When each node appears once in the tree, no branch holds another listed
+    // node, so taking all of them out of their lists first (one pass per list)
+    // changes nothing for the others. Clones go one by one.
+    std::unordered_map<TreeNode *, std::unordered_set<const TreeNode *>> leaving;
+    bool together = true;
+    for (const TreeSpot *spot : spots) {
+        together = together && spot->nodeRef->spotRefs.size() == 1
+                   && leaving[spot->parentSpot->nodeRef].insert(spot->nodeRef).second;
+    }
+    if (!together) {
+        for (TreeSpot *spot : spots)
+            deleteNodeSpot(spot);
+        return;
+    }
+    for (auto &[parent, nodes] : leaving) {
+        auto &list = parent->childList;
+        list.erase(std::remove_if(
+                       list.begin(), list.end(),
+                       [&nodes = nodes](const TreeNode *child) { return nodes.count(child) > 0; }),
+                   list.end());
+    }
+    for (TreeSpot *spot : spots)
+        dropBranchSpots(spot->nodeRef);
+}
+
+void TreeStructure::dropBranchSpots(TreeNode *node)
+{
     // Pre-order, once per path: a node whose every appearance lay inside the
     // branch is down to one spot by its last visit and leaves the dictionary.
     for (TreeNode *descendant : node->descendantGen()) {

@@ -223,8 +223,10 @@ void ChildListUndo::restore(bool withData, bool branch)
         // a returning node brings back its whole branch
         comingBack = withBranches(comingBack);
     }
+    // the lists are settled now, so their positions can be worked out once
+    ChildPositions positions;
     for (TreeNode *node : goingAway)
-        node->removeInvalidSpotRefs();
+        node->removeInvalidSpotRefs(true, false, &positions);
     const std::unordered_set<const TreeNode *> returning(comingBack.begin(), comingBack.end());
     for (const Item &item : m_items) {
         for (TreeNode *child : item.children) {

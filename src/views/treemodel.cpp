@@ -31,6 +31,13 @@ QModelIndex TreeModel::indexOf(TreeSpot *spot) const
     return createIndex(spot->row(), 0, spot);
 }
 
+QModelIndex TreeModel::indexOf(TreeSpot *spot, ChildPositions &positions) const
+{
+    if (!spot || !spot->parentSpot)
+        return QModelIndex();
+    return createIndex(positions.row(spot), 0, spot);
+}
+
 TreeSpot *TreeModel::parentSpotOf(const QModelIndex &parent) const
 {
     return parent.isValid() ? spotOf(parent) : m_structure->structSpot();
@@ -211,21 +218,11 @@ void TreeModel::layoutRefresh()
 {
     emit layoutAboutToBeChanged();
     const QModelIndexList old = persistentIndexList();
-    // rows and validity are worked out once per parent, so a change among
-    // many siblings costs a pass over them and not a search per index
-    std::unordered_map<const TreeNode *, std::unordered_map<const TreeNode *, int>> rows;
-    auto rowIn = [&rows](const TreeNode *parent, const TreeNode *child) {
-        auto found = rows.find(parent);
-        if (found == rows.end()) {
-            std::unordered_map<const TreeNode *, int> positions;
-            for (std::size_t i = 0; i < parent->childList.size(); ++i)
-                positions.emplace(parent->childList[i], int(i));
-            found = rows.emplace(parent, std::move(positions)).first;
-        }
-        const auto row = found->second.find(child);
-        return row == found->second.end() ? -1 : row->second;
-    };
+    // rows and validity are worked out once per parent and spot, so a change
+    // among many siblings costs a pass over them and not a search per index
+    ChildPositions positions;
     std::unordered_map<const TreeSpot *, bool> valid;
+    valid.reserve(std::size_t(old.size()));
     auto isValid = [&](TreeSpot *spot) {
         std::vector<TreeSpot *> chain;
         bool known = true;
@@ -239,8 +236,9 @@ void TreeModel::layoutRefresh()
         }
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             TreeSpot *up = *it;
-            known = known && up->nodeRef->hasSpot(up)
-                    && (!up->parentSpot || rowIn(up->parentSpot->nodeRef, up->nodeRef) >= 0);
+            known
+                = known && up->nodeRef->hasSpot(up)
+                  && (!up->parentSpot || positions.hasChild(up->parentSpot->nodeRef, up->nodeRef));
             valid[up] = known;
         }
         return known;
@@ -253,7 +251,8 @@ void TreeModel::layoutRefresh()
             updated.append(QModelIndex());
             continue;
         }
-        updated.append(createIndex(rowIn(spot->parentSpot->nodeRef, spot->nodeRef), 0, spot));
+        updated.append(
+            createIndex(positions.indexOf(spot->parentSpot->nodeRef, spot->nodeRef), 0, spot));
     }
     changePersistentIndexList(old, updated);
     emit layoutChanged();

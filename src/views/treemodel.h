@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 
+class ChildPositions;
 class TreeNode;
 class TreeSpot;
 class TreeStructure;
@@ -21,6 +22,8 @@ public:
     TreeStructure *treeStructure() const { return m_structure; }
     static TreeSpot *spotOf(const QModelIndex &index);
     QModelIndex indexOf(TreeSpot *spot) const;
+    // for many spots while the tree does not change
+    QModelIndex indexOf(TreeSpot *spot, ChildPositions &positions) const;
 
     QModelIndex
     index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
