@@ -21,6 +21,7 @@
 #include "model/treespotlist.h"
 #include "settings/options.h"
 #include "views/outputview.h"
+#include "views/treefilterview.h"
 #include "views/treemodel.h"
 #include "views/treeselection.h"
 #include "views/treeview.h"
@@ -253,6 +254,12 @@ void TreeLocalControl::editPasteCloneAfter()
 
 void TreeLocalControl::nodeRename()
 {
+    if (m_activeWindow && m_activeWindow->treeFilterView) {
+        TreeFilterView *filter = m_activeWindow->treeFilterView;
+        if (QListWidgetItem *current = filter->currentItem())
+            filter->editItem(current);
+        return;
+    }
     TreeView *view = activeTreeView();
     TreeSelection *selection = currentSelectionModel();
     if (!view || !selection || !selection->currentSpot())

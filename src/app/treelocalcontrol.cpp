@@ -17,6 +17,7 @@
 #include "app/treemaincontrol.h"
 #include "model/conditional.h"
 #include "settings/options.h"
+#include "views/treefilterview.h"
 #include "views/treemodel.h"
 #include "views/treeselection.h"
 #include "views/treeview.h"
@@ -126,8 +127,11 @@ void TreeLocalControl::updateTreeNode(TreeNode *node, bool setModified)
     const TreeFormats &formats = *m_structure->treeFormats;
     if (!formats.conditionalTypes.empty() && setConditionalType(*node, formats) && m_activeWindow)
         m_activeWindow->updateRightViews(true);
-    for (TreeWindow *window : m_windows)
+    for (TreeWindow *window : m_windows) {
         window->updateTreeNode(node);
+        if (window->treeFilterView)
+            window->treeFilterView->updateItem(node);
+    }
     if (setModified)
         this->setModified(true);
 }
@@ -145,6 +149,8 @@ void TreeLocalControl::updateTree(bool setModified)
         window->updateTree();
         if (window != m_activeWindow || typeChanges > 0)
             window->updateRightViews();
+        if (window->treeFilterView)
+            window->treeFilterView->updateContents();
     }
     if (setModified)
         this->setModified(true);
@@ -170,6 +176,8 @@ void TreeLocalControl::updateAll(bool setModified)
     m_model->layoutRefresh();
     for (TreeWindow *window : m_windows) {
         window->updateTree();
+        if (window->treeFilterView)
+            window->treeFilterView->updateContents();
         window->updateRightViews();
     }
     updateCommandsAvail();

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -23,6 +24,7 @@
 #include "model/nodearena.h"
 
 class NodeFormat;
+class QRegularExpression;
 class TextField;
 class TreeFormats;
 class TreeNode;
@@ -196,6 +198,15 @@ public:
     void changeDataType(NodeFormat *format);
     bool setData(TextField *field, const QString &editorText);
     void setInitDefaultData(bool overwrite = false);
+
+    // text search: the lower-cased title (with the spot) and, unless
+    // titleOnly, the stored values, checked for containing every word, or
+    // the same text as it is for matching every expression
+    bool
+    wordSearch(const QStringList &words, bool titleOnly = false, TreeSpot *spot = nullptr) const;
+    bool regExpSearch(const QList<QRegularExpression> &expressions,
+                      bool titleOnly = false,
+                      TreeSpot *spot = nullptr) const;
 
     // structure editing
     TreeNode *addNewChild(TreeStructure *structure,

@@ -24,6 +24,15 @@ TreeSpot *TreeModel::spotOf(const QModelIndex &index)
     return static_cast<TreeSpot *>(index.internalPointer());
 }
 
+QIcon TreeModel::nodeIcon(const TreeNode &node)
+{
+    const Options *options = globalref::genOptions;
+    if (!globalref::treeIcons || !node.formatRef
+        || (options && !options->boolValue(QStringLiteral("ShowTreeIcons"))))
+        return QIcon();
+    return globalref::treeIcons->getIcon(node.formatRef->iconName, true);
+}
+
 QModelIndex TreeModel::indexOf(TreeSpot *spot) const
 {
     if (!spot || !spot->parentSpot)
@@ -90,11 +99,7 @@ QVariant TreeModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return node->title();
     case Qt::DecorationRole: {
-        const Options *options = globalref::genOptions;
-        if (!globalref::treeIcons
-            || (options && !options->boolValue(QStringLiteral("ShowTreeIcons"))))
-            return QVariant();
-        const QIcon icon = globalref::treeIcons->getIcon(node->formatRef->iconName, true);
+        const QIcon icon = nodeIcon(*node);
         return icon.isNull() ? QVariant() : QVariant(icon);
     }
     default:

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QAbstractItemModel>
+#include <QIcon>
 
 class ChildPositions;
 class TreeNode;
@@ -21,6 +22,8 @@ public:
 
     TreeStructure *treeStructure() const { return m_structure; }
     static TreeSpot *spotOf(const QModelIndex &index);
+    // the node's type icon, or none when tree icons are off
+    static QIcon nodeIcon(const TreeNode &node);
     QModelIndex indexOf(TreeSpot *spot) const;
     // for many spots while the tree does not change
     QModelIndex indexOf(TreeSpot *spot, ChildPositions &positions) const;
