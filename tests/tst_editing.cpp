@@ -329,6 +329,15 @@ private slots:
         QCOMPARE(p->childList[3]->uId, QStringLiteral("c37"));
         for (TreeNode *child : p->childList)
             QCOMPARE(positions.indexOf(p, child), p->childIndex(child));
+        // a spot whose node left the list is no longer valid
+        TreeSpot *gone = doc.spot(QStringLiteral("c5"));
+        p->childList.erase(p->childList.begin() + p->childIndex(gone->nodeRef));
+        ChildPositions after;
+        QVERIFY(!after.isValid(gone));
+        for (TreeNode *node : doc.structure->nodeDict) {
+            for (TreeSpot *spot : node->spotRefs)
+                QCOMPARE(after.isValid(spot), spot->isValid());
+        }
     }
 
     void deleteChoosesTheNextSelection_data()

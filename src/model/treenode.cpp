@@ -116,11 +116,11 @@ std::vector<int> TreeSpot::sortKey() const
     return key;
 }
 
-int TreeSpot::instanceNumber() const
+int TreeSpot::instanceNumber(ChildPositions *positions) const
 {
     if (nodeRef->spotRefs.size() == 1)
         return 0;
-    const std::vector<TreeSpot *> spots = nodeRef->sortedSpots();
+    const std::vector<TreeSpot *> spots = nodeRef->sortedSpots(positions);
     const auto it = std::find(spots.begin(), spots.end(), this);
     return it == spots.end() ? 0 : int(it - spots.begin());
 }
@@ -413,6 +413,28 @@ std::vector<int> ChildPositions::sortKey(const TreeSpot *spot)
     return key;
 }
 
+bool ChildPositions::isValid(const TreeSpot *spot)
+{
+    // the chain up to the first spot already judged, then judged root first
+    std::vector<const TreeSpot *> chain;
+    bool valid = true;
+    for (const TreeSpot *up = spot; up; up = up->parentSpot) {
+        const auto known = m_valid.find(up);
+        if (known != m_valid.end()) {
+            valid = known->second;
+            break;
+        }
+        chain.push_back(up);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const TreeSpot *up = *it;
+        valid = valid && up->nodeRef->hasSpot(up)
+                && (!up->parentSpot || hasChild(up->parentSpot->nodeRef, up->nodeRef));
+        m_valid.emplace(up, valid);
+    }
+    return valid;
+}
+
 void ChildPositions::swap(TreeNode *parent, int first, int second)
 {
     auto &list = parent->childList;
@@ -542,14 +564,14 @@ void TreeNode::removeSpot(TreeSpot *spot)
         spotRefs.erase(it);
 }
 
-std::vector<TreeSpot *> TreeNode::sortedSpots() const
+std::vector<TreeSpot *> TreeNode::sortedSpots(ChildPositions *positions) const
 {
     std::vector<TreeSpot *> spots(spotRefs.begin(), spotRefs.end());
     if (spots.size() > 1) {
         std::vector<std::pair<std::vector<int>, TreeSpot *>> keyed;
         keyed.reserve(spots.size());
         for (TreeSpot *spot : spots)
-            keyed.emplace_back(spot->sortKey(), spot);
+            keyed.emplace_back(positions ? positions->sortKey(spot) : spot->sortKey(), spot);
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
         for (std::size_t i = 0; i < keyed.size(); ++i)
@@ -558,13 +580,13 @@ std::vector<TreeSpot *> TreeNode::sortedSpots() const
     return spots;
 }
 
-TreeSpot *TreeNode::spotByNumber(int num) const
+TreeSpot *TreeNode::spotByNumber(int num, ChildPositions *positions) const
 {
     if (num < 0 || num >= spotRefs.size())
         return nullptr;
     if (spotRefs.size() == 1)
         return spotRefs[0];
-    return sortedSpots()[std::size_t(num)];
+    return sortedSpots(positions)[std::size_t(num)];
 }
 
 TreeSpot *TreeNode::matchedSpot(const TreeSpot *parentSpot) const

@@ -23,6 +23,7 @@
 
 #include "model/nodearena.h"
 
+class ChildPositions;
 class NodeFormat;
 class QRegularExpression;
 class TextField;
@@ -83,7 +84,8 @@ public:
     TreeSpot *parentSpot;
 
     int row() const;
-    int instanceNumber() const;
+    // positions, when given, serves many calls over unchanged lists
+    int instanceNumber(ChildPositions *positions = nullptr) const;
     QString spotId() const;
     bool isValid() const;
     std::vector<TreeSpot *> spotDescendantGen();
@@ -128,6 +130,7 @@ public:
     TreeSpot *prevSiblingSpot(const TreeSpot *spot);
     TreeSpot *nextSiblingSpot(const TreeSpot *spot);
     std::vector<int> sortKey(const TreeSpot *spot);
+    bool isValid(const TreeSpot *spot);
     // Exchanges two entries of the parent's child list.
     void swap(TreeNode *parent, int first, int second);
 
@@ -149,6 +152,7 @@ private:
     Positions *positions(const TreeNode *parent);
 
     std::unordered_map<const TreeNode *, Positions> m_lists;
+    std::unordered_map<const TreeSpot *, bool> m_valid;
 };
 
 class TreeNode
@@ -180,8 +184,8 @@ public:
                                ChildPositions *positions = nullptr);
     bool hasSpot(const TreeSpot *spot) const;
     void removeSpot(TreeSpot *spot);
-    std::vector<TreeSpot *> sortedSpots() const;
-    TreeSpot *spotByNumber(int num) const;
+    std::vector<TreeSpot *> sortedSpots(ChildPositions *positions = nullptr) const;
+    TreeSpot *spotByNumber(int num, ChildPositions *positions = nullptr) const;
     TreeSpot *matchedSpot(const TreeSpot *parentSpot) const;
     std::vector<TreeNode *> parents() const;
     int numChildren() const { return int(childList.size()); }

@@ -14,8 +14,9 @@ UndoBase::UndoBase(UndoRedoList &list)
     , modified(list.host() ? list.host()->undoModified() : false)
 {
     if (list.host()) {
+        ChildPositions positions;
         for (TreeSpot *spot : list.host()->undoSelection())
-            selectedTuples.emplace_back(spot->nodeRef, spot->instanceNumber());
+            selectedTuples.emplace_back(spot->nodeRef, spot->instanceNumber(&positions));
     }
 }
 
@@ -78,8 +79,9 @@ void UndoRedoList::undo()
     entry->undo(*m_altList);
     if (m_host) {
         std::vector<TreeSpot *> spots;
+        ChildPositions positions;
         for (const auto &[node, number] : entry->selectedTuples) {
-            if (TreeSpot *spot = node->spotByNumber(number))
+            if (TreeSpot *spot = node->spotByNumber(number, &positions))
                 spots.push_back(spot);
         }
         m_host->restoreUndoSelection(spots);

@@ -226,33 +226,11 @@ void TreeModel::layoutRefresh()
     // rows and validity are worked out once per parent and spot, so a change
     // among many siblings costs a pass over them and not a search per index
     ChildPositions positions;
-    std::unordered_map<const TreeSpot *, bool> valid;
-    valid.reserve(std::size_t(old.size()));
-    auto isValid = [&](TreeSpot *spot) {
-        std::vector<TreeSpot *> chain;
-        bool known = true;
-        for (TreeSpot *up = spot; up; up = up->parentSpot) {
-            const auto memo = valid.find(up);
-            if (memo != valid.end()) {
-                known = memo->second;
-                break;
-            }
-            chain.push_back(up);
-        }
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            TreeSpot *up = *it;
-            known
-                = known && up->nodeRef->hasSpot(up)
-                  && (!up->parentSpot || positions.hasChild(up->parentSpot->nodeRef, up->nodeRef));
-            valid[up] = known;
-        }
-        return known;
-    };
     QModelIndexList updated;
     updated.reserve(old.size());
     for (const QModelIndex &index : old) {
         TreeSpot *spot = spotOf(index);
-        if (!spot->parentSpot || !isValid(spot)) {
+        if (!spot->parentSpot || !positions.isValid(spot)) {
             updated.append(QModelIndex());
             continue;
         }

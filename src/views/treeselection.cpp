@@ -159,11 +159,13 @@ void TreeSelection::addToHistory(const std::vector<TreeSpot *> &spots)
 
 void TreeSelection::validateHistory()
 {
+    ChildPositions positions;
     for (auto *lists : {&m_prevSpots, &m_nextSpots}) {
         for (auto &entry : *lists)
-            entry.erase(std::remove_if(entry.begin(), entry.end(),
-                                       [](TreeSpot *spot) { return !spot->isValid(); }),
-                        entry.end());
+            entry.erase(
+                std::remove_if(entry.begin(), entry.end(),
+                               [&positions](TreeSpot *spot) { return !positions.isValid(spot); }),
+                entry.end());
         lists->erase(std::remove_if(lists->begin(), lists->end(),
                                     [](const auto &entry) { return entry.empty(); }),
                      lists->end());
