@@ -8,7 +8,7 @@
 // The document is one made by gendoc: the parent of many children is the
 // first child of the top node, the branch to copy (gendoc --branch) its second.
 //
-// usage: editbench [--runs N] FILE
+// usage: editbench [--runs N] [--only OPERATION,...] FILE
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +59,13 @@ struct Bench
     TreeLocalControl *doc = nullptr;
     TreeView *view = nullptr;
     int runs = 3;
+    // the operations to time, all when empty (for profiling one of them)
+    QStringList only;
+
+    bool wanted(const char *operation) const
+    {
+        return only.isEmpty() || only.contains(QLatin1String(operation));
+    }
 
     void print(const char *operation, std::size_t siblings, std::size_t count, double seconds)
     {
@@ -100,6 +107,8 @@ struct Bench
                     const std::function<void()> &verifyDone,
                     const std::function<void()> &verifyBack)
     {
+        if (!wanted(name))
+            return;
         double best[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                           std::numeric_limits<double>::max()};
         for (int run = 0; run < runs; ++run) {
@@ -132,15 +141,18 @@ int main(int argc, char *argv[])
 {
     int runs = 3;
     QString path;
+    QStringList only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--only" && i + 1 < argc)
+            only = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','));
         else
             path = QString::fromLocal8Bit(argv[i]);
     }
     if (path.isEmpty()) {
-        std::fprintf(stderr, "usage: editbench [--runs N] FILE\n");
+        std::fprintf(stderr, "usage: editbench [--runs N] [--only OPERATION,...] FILE\n");
         return 2;
     }
     path = QFileInfo(path).absoluteFilePath();
@@ -162,6 +174,7 @@ int main(int argc, char *argv[])
     TreeMainControl control({path});
     Bench bench;
     bench.runs = runs;
+    bench.only = only;
     bench.doc = control.activeControl();
     check(bench.doc && bench.doc->activeWindow(), "document did not open");
     bench.view = bench.doc->activeWindow()->treeView;
@@ -193,16 +206,19 @@ int main(int argc, char *argv[])
         best = std::min(best, bench.timed([&] { view->expandSpot(parent); }));
         check(view->isSpotExpanded(parent), "expand");
     }
-    bench.print("expand", siblings, siblings, best);
+    // the parent stays open for all that follows
+    if (bench.wanted("expand"))
+        bench.print("expand", siblings, siblings, best);
 
     best = std::numeric_limits<double>::max();
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; bench.wanted("select") && run < runs; ++run) {
         bench.select({parent});
         const std::vector<TreeSpot *> children = parent->childSpots();
         best = std::min(best, bench.timed([&] { view->treeSelection()->selectSpots(children); }));
         check(view->treeSelection()->selectedCount() == int(siblings), "select");
     }
-    bench.print("select", siblings, siblings, best);
+    if (bench.wanted("select"))
+        bench.print("select", siblings, siblings, best);
 
     // the first child has no sibling to go under or above, the last none to go below
     auto all = [&] { return parent->childSpots(); };
@@ -241,11 +257,13 @@ int main(int argc, char *argv[])
     TreeNode *topNode = top->nodeRef;
     const std::size_t topCount = topNode->childList.size();
     best = std::numeric_limits<double>::max();
-    for (int run = 0; run < runs; ++run) {
+    const bool copying = bench.wanted("copy-branch") || bench.wanted("paste-branch");
+    for (int run = 0; copying && run < runs; ++run) {
         bench.select({branch});
         best = std::min(best, bench.timed([&] { bench.trigger("EditCopy"); }));
     }
-    bench.print("copy-branch", siblings, branchNodes, best);
+    if (bench.wanted("copy-branch"))
+        bench.print("copy-branch", siblings, branchNodes, best);
     bench.commandRow(
         "paste-branch", "EditPasteChild", [&] { return std::vector<TreeSpot *>{top}; }, siblings,
         branchNodes,

@@ -5,13 +5,19 @@
 # Targets: copying and pasting the branch (with the paste's undo and redo)
 # within 1 s, every other figure within 0.5 s, and twice the siblings never
 # more than twice the time.
-# usage: [RUNS=3] bench/run_editbench.sh [BUILD_DIR] [NODES] [SIBLINGS] [BRANCH]
+# The program starts with transparent huge pages for malloc, which makes first
+# use of memory several times cheaper; the benchmark runs the same way unless
+# HUGEPAGES=0 is given.
+# usage: [RUNS=3] [HUGEPAGES=1] bench/run_editbench.sh [BUILD_DIR] [NODES] [SIBLINGS] [BRANCH]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 nodes=${2:-1000000}
 siblings=${3:-10000}
 branch=${4:-100000}
 runs=${RUNS:-3}
+if [ "${HUGEPAGES:-1}" != 0 ]; then
+    export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -68,6 +68,23 @@ struct Doc
         }
         return TreeSpotList(spots);
     }
+    // titles with their children in parentheses, top nodes separated by blanks
+    QString outline() const
+    {
+        QStringList tops;
+        for (const TreeNode *top : structure->childList)
+            tops.append(outlineOf(top));
+        return tops.join(QLatin1Char(' '));
+    }
+    static QString outlineOf(const TreeNode *node)
+    {
+        QStringList inner;
+        for (const TreeNode *child : node->childList)
+            inner.append(outlineOf(child));
+        return node->title()
+               + (inner.isEmpty() ? QString()
+                                  : QLatin1Char('(') + inner.join(',') + QLatin1Char(')'));
+    }
     QStringList titles(const QString &parentId = QString()) const
     {
         TreeNode *parent = parentId.isEmpty() ? static_cast<TreeNode *>(structure.get())
@@ -78,6 +95,62 @@ struct Doc
         return result;
     }
 };
+
+// Node descriptions of a parent with count children c0, c1, ...
+QStringList withChildren(const QString &parent, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(QStringLiteral("c%1").arg(i));
+    QStringList nodes{parent + QLatin1Char(':') + parent.toUpper() + QLatin1Char(':')
+                      + names.join(QLatin1Char(','))};
+    for (const QString &name : qAsConst(names))
+        nodes.append(name + QLatin1Char(':') + name);
+    return nodes;
+}
+
+QStringList ids(int from, int to)
+{
+    QStringList result;
+    for (int i = from; i <= to; ++i)
+        result.append(QStringLiteral("c%1").arg(i));
+    return result;
+}
+
+bool runEdit(Doc &doc, const QString &operation, const TreeSpotList &spots, const QByteArray &clip)
+{
+    TreeStructure &s = *doc.structure;
+    if (operation == QLatin1String("addChild"))
+        return !spots.addChild(s, doc.undo()).empty();
+    if (operation == QLatin1String("insertBefore"))
+        return !spots.insertSibling(s, doc.undo(), true).empty();
+    if (operation == QLatin1String("insertAfter"))
+        return !spots.insertSibling(s, doc.undo(), false).empty();
+    if (operation == QLatin1String("delete"))
+        return spots.deleteSpots(s, doc.undo()) != nullptr;
+    if (operation == QLatin1String("indent"))
+        return !spots.indent(s, doc.undo()).empty();
+    if (operation == QLatin1String("unindent"))
+        return !spots.unindent(s, doc.undo()).empty();
+    if (operation == QLatin1String("moveUp"))
+        return !spots.move(s, doc.undo(), true).empty();
+    if (operation == QLatin1String("moveDown"))
+        return !spots.move(s, doc.undo(), false).empty();
+    if (operation == QLatin1String("moveFirst"))
+        return !spots.moveToEnd(s, doc.undo(), true).empty();
+    if (operation == QLatin1String("moveLast"))
+        return !spots.moveToEnd(s, doc.undo(), false).empty();
+    if (operation == QLatin1String("pasteChild"))
+        return spots.pasteChild(s, doc.undo(), clip);
+    if (operation == QLatin1String("pasteBefore"))
+        return spots.pasteSibling(s, doc.undo(), clip, true);
+    if (operation == QLatin1String("pasteCloneChild"))
+        return spots.pasteCloneChild(s, doc.undo(), clip);
+    if (operation == QLatin1String("pasteCloneAfter"))
+        return spots.pasteCloneSibling(s, doc.undo(), clip, false);
+    qWarning("unknown operation");
+    return false;
+}
 
 QByteArray copyOf(Doc &doc, const QStringList &ids)
 {
@@ -130,40 +203,7 @@ private slots:
         const QByteArray before = doc.text();
         const QStringList spotsBefore = doc.spots();
         doc.host.selection = doc.list(selection);
-        const TreeSpotList spots = doc.list(selection);
-        TreeStructure &s = *doc.structure;
-        bool changed = true;
-        if (operation == QLatin1String("addChild"))
-            changed = !spots.addChild(s, doc.undo()).empty();
-        else if (operation == QLatin1String("insertBefore"))
-            changed = !spots.insertSibling(s, doc.undo(), true).empty();
-        else if (operation == QLatin1String("insertAfter"))
-            changed = !spots.insertSibling(s, doc.undo(), false).empty();
-        else if (operation == QLatin1String("delete"))
-            spots.deleteSpots(s, doc.undo());
-        else if (operation == QLatin1String("indent"))
-            changed = !spots.indent(s, doc.undo()).empty();
-        else if (operation == QLatin1String("unindent"))
-            changed = !spots.unindent(s, doc.undo()).empty();
-        else if (operation == QLatin1String("moveUp"))
-            spots.move(s, doc.undo(), true);
-        else if (operation == QLatin1String("moveDown"))
-            spots.move(s, doc.undo(), false);
-        else if (operation == QLatin1String("moveFirst"))
-            spots.moveToEnd(s, doc.undo(), true);
-        else if (operation == QLatin1String("moveLast"))
-            spots.moveToEnd(s, doc.undo(), false);
-        else if (operation == QLatin1String("pasteChild"))
-            changed = spots.pasteChild(s, doc.undo(), clip);
-        else if (operation == QLatin1String("pasteBefore"))
-            changed = spots.pasteSibling(s, doc.undo(), clip, true);
-        else if (operation == QLatin1String("pasteCloneChild"))
-            changed = spots.pasteCloneChild(s, doc.undo(), clip);
-        else if (operation == QLatin1String("pasteCloneAfter"))
-            changed = spots.pasteCloneSibling(s, doc.undo(), clip, false);
-        else
-            QFAIL("unknown operation");
-        QVERIFY(changed);
+        QVERIFY(runEdit(doc, operation, doc.list(selection), clip));
         const QByteArray after = doc.text();
         const QStringList spotsAfter = doc.spots();
         QVERIFY(after != before);
@@ -184,6 +224,120 @@ private slots:
         QCOMPARE(doc.text(), after);
         QCOMPARE(doc.spots(), spotsAfter);
         QVERIFY(doc.host.modified);
+    }
+
+    // Many siblings, nested selections and clones around them: the result is
+    // that of editing the spots one by one in tree order, and undo and redo
+    // give back both states exactly.
+    void editsAmongManySiblings_data()
+    {
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<QStringList>("tops");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("selection");
+        QTest::addColumn<QString>("expected");
+        const QStringList small{"p:P:1,2,3,4", "1:1", "2:2", "3:3", "4:4"};
+        const QStringList nested{"p:P:1,2,3", "1:1", "2:2:21,22", "21:21", "22:22", "3:3"};
+        const QStringList clonedParent{"a:A:p", "b:B:p", "p:P:1,2,3", "1:1", "2:2", "3:3"};
+        // p with children c0 .. c39 under g, with an empty sibling q
+        const QStringList many = QStringList{"g:G:p,q", "q:Q"} + withChildren("p", 40);
+        auto c = [](int from, int to) { return ids(from, to); };
+        QTest::newRow("indent leading run")
+            << small << QStringList{"p"} << "indent" << QStringList{"1", "2", "3"} << "P(1(2,3),4)";
+        QTest::newRow("indent nested selection")
+            << nested << QStringList{"p"} << "indent" << QStringList{"2", "22", "3"}
+            << "P(1(2(21(22)),3))";
+        QTest::newRow("indent under cloned sibling")
+            << QStringList{"p:P:1,2", "1:1", "2:2", "q:Q:1"} << QStringList{"p", "q"} << "indent"
+            << QStringList{"2"} << "P(1(2)) Q(1(2))";
+        QTest::newRow("indent many around one that stays")
+            << many << QStringList{"g"} << "indent" << c(0, 19) + c(21, 39)
+            << "G(P(c0(" + c(1, 19).join(',') + "),c20(" + c(21, 39).join(',') + ")),Q)";
+        QTest::newRow("unindent nested selection")
+            << QStringList{"p:P:1,2", "1:1:11,12", "11:11", "12:12", "2:2"} << QStringList{"p"}
+            << "unindent" << QStringList{"1", "11"} << "P(11,2) 1(12)";
+        QTest::newRow("unindent from two parents")
+            << QStringList{"g:G:p,q", "p:P:1", "1:1", "q:Q:2", "2:2"} << QStringList{"g"}
+            << "unindent" << QStringList{"1", "2"} << "G(P,1,Q,2)";
+        QTest::newRow("unindent some of many")
+            << many << QStringList{"g"} << "unindent" << c(5, 9) + c(30, 30)
+            << "G(P(" + (c(0, 4) + c(10, 29) + c(31, 39)).join(',') + ")," + c(5, 9).join(',')
+                   + ",c30,Q)";
+        QTest::newRow("move up many")
+            << many << QStringList{"g"} << "moveUp" << c(1, 19) + c(21, 39)
+            << "G(P(" + (c(1, 19) + c(0, 0) + c(21, 39) + c(20, 20)).join(',') + "),Q)";
+        QTest::newRow("move down many")
+            << many << QStringList{"g"} << "moveDown" << c(0, 19) + c(21, 38)
+            << "G(P(" + (c(20, 20) + c(0, 19) + c(39, 39) + c(21, 38)).join(',') + "),Q)";
+        QTest::newRow("move first many")
+            << many << QStringList{"g"} << "moveFirst" << c(10, 12) + c(30, 30)
+            << "G(P(" + (c(10, 12) + c(30, 30) + c(0, 9) + c(13, 29) + c(31, 39)).join(',')
+                   + "),Q)";
+        QTest::newRow("move first, one node at both places of a cloned parent")
+            << clonedParent << QStringList{"a", "b"} << "moveFirst" << QStringList{"3", "3#1"}
+            << "A(P(3,1,2)) B(P(3,1,2))";
+        QTest::newRow("move last from both places of a cloned parent")
+            << clonedParent << QStringList{"a", "b"} << "moveLast" << QStringList{"1", "2#1"}
+            << "A(P(3,1,2)) B(P(3,1,2))";
+        QTest::newRow("delete every other of many")
+            << many << QStringList{"g"} << "delete"
+            << c(0, 39).filter(QRegularExpression("[13579]$"))
+            << "G(P(" + c(0, 39).filter(QRegularExpression("[02468]$")).join(',') + "),Q)";
+    }
+
+    void editsAmongManySiblings()
+    {
+        QFETCH(QStringList, nodes);
+        QFETCH(QStringList, tops);
+        QFETCH(QString, operation);
+        QFETCH(QStringList, selection);
+        QFETCH(QString, expected);
+        Doc doc(makeDocument(nodes, tops));
+        const QByteArray before = doc.text();
+        const QStringList spotsBefore = doc.spots();
+        QVERIFY(runEdit(doc, operation, doc.list(selection), QByteArray()));
+        QCOMPARE(doc.outline(), expected);
+        const QByteArray after = doc.text();
+        const QStringList spotsAfter = doc.spots();
+        QVERIFY(!spotsAfter.contains(QStringLiteral("INVALID")));
+        QVERIFY(!spotsAfter.contains(QStringLiteral("BADREFS")));
+        doc.undo().undo();
+        QCOMPARE(doc.text(), before);
+        QCOMPARE(doc.spots(), spotsBefore);
+        doc.structure->redoList->undo();
+        QCOMPARE(doc.text(), after);
+        QCOMPARE(doc.spots(), spotsAfter);
+    }
+
+    void childPositionsAnswerLikeTheSpots()
+    {
+        // a long list is looked up through its map, a short one searched
+        Doc doc(
+            makeDocument(QStringList{"g:G:p,q", "q:Q:x", "x:X"} + withChildren("p", 40), {"g"}));
+        ChildPositions positions;
+        for (TreeSpot *spot : doc.structure->structSpot()->spotDescendantGen()) {
+            QCOMPARE(positions.row(spot), spot->row());
+            QCOMPARE(positions.prevSiblingSpot(spot), spot->prevSiblingSpot());
+            QCOMPARE(positions.nextSiblingSpot(spot), spot->nextSiblingSpot());
+            QCOMPARE(positions.sortKey(spot), spot->sortKey());
+        }
+        TreeNode *p = doc.structure->nodeDict.value(QStringLiteral("p"));
+        TreeNode *x = doc.structure->nodeDict.value(QStringLiteral("x"));
+        QCOMPARE(positions.indexOf(p, x), -1);
+        QVERIFY(!positions.hasChild(p, x));
+        positions.swap(p, 3, 37);
+        QCOMPARE(p->childList[3]->uId, QStringLiteral("c37"));
+        for (TreeNode *child : p->childList)
+            QCOMPARE(positions.indexOf(p, child), p->childIndex(child));
+        // a spot whose node left the list is no longer valid
+        TreeSpot *gone = doc.spot(QStringLiteral("c5"));
+        p->childList.erase(p->childList.begin() + p->childIndex(gone->nodeRef));
+        ChildPositions after;
+        QVERIFY(!after.isValid(gone));
+        for (TreeNode *node : doc.structure->nodeDict) {
+            for (TreeSpot *spot : node->spotRefs)
+                QCOMPARE(after.isValid(spot), spot->isValid());
+        }
     }
 
     void deleteChoosesTheNextSelection_data()

@@ -10,6 +10,7 @@
 #include "app/treelocalcontrol.h"
 #include "app/treemaincontrol.h"
 #include "model/documentfile.h"
+#include "model/treestructure.h"
 #include "processutil.h"
 #include "testutil.h"
 #include "views/treemodel.h"
@@ -210,6 +211,34 @@ private slots:
         QCOMPARE(x->spotRefs.size(), 2);
         QCOMPARE(t.doc->structure()->nodeDict.value(QStringLiteral("c"))->childList.front(), x);
         QVERIFY(t.doc->structure()->nodeDict.value(QStringLiteral("a"))->childList.empty());
+    }
+
+    void selectingRunsOfSiblings()
+    {
+        QStringList nodes{"g:G:p,q", "q:Q"};
+        QStringList names;
+        for (int i = 0; i < 40; ++i) {
+            names.append(QStringLiteral("c%1").arg(i));
+            nodes.append(names.last() + QLatin1Char(':') + names.last());
+        }
+        nodes.append("p:P:" + names.join(QLatin1Char(',')));
+        Opened t = open(QStringLiteral("runs.qrrx"), makeDocument(nodes, {"g"}));
+        TreeStructure *structure = t.doc->structure();
+        auto spot = [structure](const char *id) {
+            return structure->nodeDict.value(QLatin1String(id))->spotRefs[0];
+        };
+        const std::vector<TreeSpot *> chosen{spot("c8"), spot("c0"), spot("c1"), spot("c2"),
+                                             spot("c3"), spot("c4"), spot("c6"), spot("c9"),
+                                             spot("q"),  spot("c2")};
+        TreeSelection *selection = t.view->treeSelection();
+        selection->selectSpots(chosen);
+        // runs of neighbours become one range each
+        QCOMPARE(selection->selection().size(), 4);
+        QStringList selected;
+        for (TreeSpot *s : selection->selectedSpots())
+            selected.append(s->nodeRef->uId);
+        QCOMPARE(selected, QStringList({"c0", "c1", "c2", "c3", "c4", "c6", "c8", "c9", "q"}));
+        QCOMPARE(selection->currentNode()->uId, QStringLiteral("c8"));
     }
 
     void selectionHistory()

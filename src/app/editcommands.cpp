@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "model/treespotlist.h"
 #include "settings/options.h"
 #include "views/outputview.h"
+#include "views/treefilterview.h"
 #include "views/treemodel.h"
 #include "views/treeselection.h"
 #include "views/treeview.h"
@@ -252,6 +254,12 @@ void TreeLocalControl::editPasteCloneAfter()
 
 void TreeLocalControl::nodeRename()
 {
+    if (m_activeWindow && m_activeWindow->treeFilterView) {
+        TreeFilterView *filter = m_activeWindow->treeFilterView;
+        if (QListWidgetItem *current = filter->currentItem())
+            filter->editItem(current);
+        return;
+    }
     TreeView *view = activeTreeView();
     TreeSelection *selection = currentSelectionModel();
     if (!view || !selection || !selection->currentSpot())
@@ -322,8 +330,15 @@ void TreeLocalControl::nodeDelete()
     const TreeSpotList targets = TreeSpotList(view->treeSelection()->selectedSpots()).branchSpots();
     if (targets.empty())
         return;
-    for (TreeSpot *spot : targets)
-        view->collapseSpot(spot);
+    {
+        // asking is cheap where closing is not: only open branches are closed
+        ChildPositions positions;
+        for (TreeSpot *spot : targets) {
+            const QModelIndex index = m_model->indexOf(spot, positions);
+            if (view->isExpanded(index))
+                view->collapse(index);
+        }
+    }
     view->clearHover();
     {
         const QSignalBlocker blocker(view->treeSelection());
@@ -333,10 +348,11 @@ void TreeLocalControl::nodeDelete()
         if (window == m_activeWindow)
             continue;
         TreeSelection *other = window->treeView->treeSelection();
+        const std::unordered_set<const TreeSpot *> removed(targets.begin(), targets.end());
         bool inside = false;
         for (TreeSpot *spot : other->selectedBranchSpots()) {
             for (const TreeSpot *up = spot; up && !inside; up = up->parentSpot)
-                inside = std::find(targets.begin(), targets.end(), up) != targets.end();
+                inside = removed.count(up) > 0;
         }
         if (inside) {
             const QSignalBlocker blocker(other);
@@ -359,8 +375,13 @@ void TreeLocalControl::nodeIndent()
     const TreeSpotList spots(view->treeSelection()->selectedSpots());
     const std::vector<TreeSpot *> moved = spots.indent(*m_structure, undoList());
     m_model->layoutRefresh();
-    for (TreeSpot *spot : moved)
-        view->expandSpot(spot->parentSpot);
+    // many moved siblings usually share one new parent: open each parent once
+    ChildPositions positions;
+    std::unordered_set<TreeSpot *> opened;
+    for (TreeSpot *spot : moved) {
+        if (opened.insert(spot->parentSpot).second)
+            view->expand(m_model->indexOf(spot->parentSpot, positions));
+    }
     view->treeSelection()->selectSpots(moved, false);
     updateAll();
 }

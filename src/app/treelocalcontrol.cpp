@@ -22,6 +22,7 @@
 #include "dialogs/passworddialog.h"
 #include "model/conditional.h"
 #include "settings/options.h"
+#include "views/treefilterview.h"
 #include "views/treemodel.h"
 #include "views/treeselection.h"
 #include "views/treeview.h"
@@ -153,8 +154,11 @@ void TreeLocalControl::updateTreeNode(TreeNode *node, bool setModified)
         if (globalref::genOptions && globalref::genOptions->boolValue(QStringLiteral("ShowMath")))
             m_activeWindow->refreshDataEditViews();
     }
-    for (TreeWindow *window : m_windows)
+    for (TreeWindow *window : m_windows) {
         window->updateTreeNode(node);
+        if (window->treeFilterView)
+            window->treeFilterView->updateItem(node);
+    }
     if (setModified)
         this->setModified(true);
 }
@@ -172,6 +176,8 @@ void TreeLocalControl::updateTree(bool setModified)
         window->updateTree();
         if (window != m_activeWindow || typeChanges > 0)
             window->updateRightViews();
+        if (window->treeFilterView)
+            window->treeFilterView->updateContents();
     }
     if (setModified)
         this->setModified(true);
@@ -197,6 +203,8 @@ void TreeLocalControl::updateAll(bool setModified)
     m_model->layoutRefresh();
     for (TreeWindow *window : m_windows) {
         window->updateTree();
+        if (window->treeFilterView)
+            window->treeFilterView->updateContents();
         window->updateRightViews();
     }
     updateCommandsAvail();
@@ -241,11 +249,12 @@ CommandAvailability TreeLocalControl::commandAvailability(const std::vector<Tree
     bool prevRule = selection;
     bool nextRule = selection;
     bool anyParent = false;
+    ChildPositions positions;
     for (const TreeSpot *spot : spots) {
         const bool top = spot->parentSpot && !spot->parentSpot->parentSpot;
         topSelected += top ? 1 : 0;
-        prevRule = prevRule && spot->prevSiblingSpot();
-        nextRule = nextRule && spot->nextSiblingSpot();
+        prevRule = prevRule && positions.prevSiblingSpot(spot);
+        nextRule = nextRule && positions.nextSiblingSpot(spot);
         anyParent = anyParent || !spot->nodeRef->childList.empty();
     }
     const bool structural = !filterShown;

@@ -117,11 +117,11 @@ std::vector<int> TreeSpot::sortKey() const
     return key;
 }
 
-int TreeSpot::instanceNumber() const
+int TreeSpot::instanceNumber(ChildPositions *positions) const
 {
     if (nodeRef->spotRefs.size() == 1)
         return 0;
-    const std::vector<TreeSpot *> spots = nodeRef->sortedSpots();
+    const std::vector<TreeSpot *> spots = nodeRef->sortedSpots(positions);
     const auto it = std::find(spots.begin(), spots.end(), this);
     return it == spots.end() ? 0 : int(it - spots.begin());
 }
@@ -318,6 +318,135 @@ TreeSpot *TreeSpot::rootSpot()
     return spot;
 }
 
+// ---- ChildPositions ----
+
+namespace {
+// below this, a search of the list is cheaper than building a map of it
+constexpr std::size_t shortList = 32;
+} // namespace
+
+ChildPositions::Positions::Positions(const std::vector<TreeNode *> &list)
+{
+    std::size_t size = 16;
+    while (size < list.size() * 2)
+        size *= 2;
+    m_slots.assign(size, {nullptr, -1});
+    m_mask = size - 1;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto &slot = m_slots[slotOf(list[i])];
+        // a list holds a node once; should it not, the first place counts as in childIndex
+        if (!slot.first)
+            slot = {list[i], int(i)};
+    }
+}
+
+std::size_t ChildPositions::Positions::slotOf(const TreeNode *child) const
+{
+    auto hash = std::uintptr_t(child) * std::uintptr_t(0x9E3779B97F4A7C15ULL);
+    std::size_t slot = std::size_t(hash ^ (hash >> 29)) & m_mask;
+    while (m_slots[slot].first && m_slots[slot].first != child)
+        slot = (slot + 1) & m_mask;
+    return slot;
+}
+
+int ChildPositions::Positions::find(const TreeNode *child) const
+{
+    return m_slots[slotOf(child)].second;
+}
+
+void ChildPositions::Positions::set(const TreeNode *child, int position)
+{
+    m_slots[slotOf(child)] = {child, position};
+}
+
+ChildPositions::Positions *ChildPositions::positions(const TreeNode *parent)
+{
+    if (parent->childList.size() < shortList)
+        return nullptr;
+    auto found = m_lists.find(parent);
+    if (found == m_lists.end())
+        found = m_lists.emplace(parent, Positions(parent->childList)).first;
+    return &found->second;
+}
+
+int ChildPositions::indexOf(const TreeNode *parent, const TreeNode *child)
+{
+    const Positions *map = positions(parent);
+    return map ? map->find(child) : parent->childIndex(child);
+}
+
+int ChildPositions::row(const TreeSpot *spot)
+{
+    if (!spot->parentSpot)
+        return 0;
+    const int pos = indexOf(spot->parentSpot->nodeRef, spot->nodeRef);
+    return pos < 0 ? 0 : pos;
+}
+
+TreeSpot *ChildPositions::prevSiblingSpot(const TreeSpot *spot)
+{
+    if (!spot->parentSpot)
+        return nullptr;
+    const int pos = indexOf(spot->parentSpot->nodeRef, spot->nodeRef);
+    if (pos <= 0)
+        return nullptr;
+    return spot->parentSpot->nodeRef->childList[std::size_t(pos) - 1]->matchedSpot(
+        spot->parentSpot);
+}
+
+TreeSpot *ChildPositions::nextSiblingSpot(const TreeSpot *spot)
+{
+    if (!spot->parentSpot)
+        return nullptr;
+    const auto &siblings = spot->parentSpot->nodeRef->childList;
+    const int pos = indexOf(spot->parentSpot->nodeRef, spot->nodeRef);
+    if (pos < 0 || pos + 1 >= int(siblings.size()))
+        return nullptr;
+    return siblings[std::size_t(pos) + 1]->matchedSpot(spot->parentSpot);
+}
+
+std::vector<int> ChildPositions::sortKey(const TreeSpot *spot)
+{
+    std::vector<int> key;
+    for (; spot->parentSpot; spot = spot->parentSpot)
+        key.push_back(row(spot));
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+bool ChildPositions::isValid(const TreeSpot *spot)
+{
+    // the chain up to the first spot already judged, then judged root first
+    std::vector<const TreeSpot *> chain;
+    bool valid = true;
+    for (const TreeSpot *up = spot; up; up = up->parentSpot) {
+        const auto known = m_valid.find(up);
+        if (known != m_valid.end()) {
+            valid = known->second;
+            break;
+        }
+        chain.push_back(up);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const TreeSpot *up = *it;
+        valid = valid && up->nodeRef->hasSpot(up)
+                && (!up->parentSpot || hasChild(up->parentSpot->nodeRef, up->nodeRef));
+        m_valid.emplace(up, valid);
+    }
+    return valid;
+}
+
+void ChildPositions::swap(TreeNode *parent, int first, int second)
+{
+    auto &list = parent->childList;
+    std::swap(list[std::size_t(first)], list[std::size_t(second)]);
+    const auto found = m_lists.find(parent);
+    if (found != m_lists.end()) {
+        found->second.set(list[std::size_t(first)], first);
+        found->second.set(list[std::size_t(second)], second);
+    }
+}
+
 // ---- TreeNode ----
 
 TreeNode::TreeNode(NodeArena *arena, NodeFormat *format, const QString &uId)
@@ -387,7 +516,7 @@ void TreeNode::addSpotRef(TreeNode *parentNode, bool includeChildren)
     }
 }
 
-void TreeNode::removeInvalidSpotRefs(bool includeChildren, bool force)
+void TreeNode::removeInvalidSpotRefs(bool includeChildren, bool force, ChildPositions *positions)
 {
     // (node, the parent whose child list is being walked, force)
     struct Item
@@ -410,7 +539,9 @@ void TreeNode::removeInvalidSpotRefs(bool includeChildren, bool force)
                 continue;
             }
             TreeNode *parent = parentSpot->nodeRef;
-            const bool listed = parent == item.knownParent || parent->hasChild(node);
+            const bool listed
+                = parent == item.knownParent
+                  || (positions ? positions->hasChild(parent, node) : parent->hasChild(node));
             if (listed && parent->hasSpot(parentSpot))
                 kept.append(spot);
         }
@@ -434,14 +565,14 @@ void TreeNode::removeSpot(TreeSpot *spot)
         spotRefs.erase(it);
 }
 
-std::vector<TreeSpot *> TreeNode::sortedSpots() const
+std::vector<TreeSpot *> TreeNode::sortedSpots(ChildPositions *positions) const
 {
     std::vector<TreeSpot *> spots(spotRefs.begin(), spotRefs.end());
     if (spots.size() > 1) {
         std::vector<std::pair<std::vector<int>, TreeSpot *>> keyed;
         keyed.reserve(spots.size());
         for (TreeSpot *spot : spots)
-            keyed.emplace_back(spot->sortKey(), spot);
+            keyed.emplace_back(positions ? positions->sortKey(spot) : spot->sortKey(), spot);
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
         for (std::size_t i = 0; i < keyed.size(); ++i)
@@ -450,13 +581,13 @@ std::vector<TreeSpot *> TreeNode::sortedSpots() const
     return spots;
 }
 
-TreeSpot *TreeNode::spotByNumber(int num) const
+TreeSpot *TreeNode::spotByNumber(int num, ChildPositions *positions) const
 {
     if (num < 0 || num >= spotRefs.size())
         return nullptr;
     if (spotRefs.size() == 1)
         return spotRefs[0];
-    return sortedSpots()[std::size_t(num)];
+    return sortedSpots(positions)[std::size_t(num)];
 }
 
 TreeSpot *TreeNode::matchedSpot(const TreeSpot *parentSpot) const

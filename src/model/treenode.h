@@ -12,16 +12,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
 
 #include "model/nodearena.h"
 
+class ChildPositions;
 class NodeFormat;
+class QRegularExpression;
 class TextField;
 class TreeFormats;
 class TreeNode;
@@ -80,7 +84,8 @@ public:
     TreeSpot *parentSpot;
 
     int row() const;
-    int instanceNumber() const;
+    // positions, when given, serves many calls over unchanged lists
+    int instanceNumber(ChildPositions *positions = nullptr) const;
     QString spotId() const;
     bool isValid() const;
     std::vector<TreeSpot *> spotDescendantGen();
@@ -106,6 +111,50 @@ public:
     std::vector<int> sortKey() const;
 };
 
+// Positions of children in their parents' child lists, worked out once per
+// long list on first use, so that many lookups among many siblings cost one
+// pass over the list instead of a search each. It describes the lists as they
+// were when first asked; a list changed afterwards must change only through
+// swap() here, anything else voids the object.
+class ChildPositions
+{
+public:
+    // -1 when child is not in the list
+    int indexOf(const TreeNode *parent, const TreeNode *child);
+    bool hasChild(const TreeNode *parent, const TreeNode *child)
+    {
+        return indexOf(parent, child) >= 0;
+    }
+    // The same answers as the TreeSpot functions of the same names.
+    int row(const TreeSpot *spot);
+    TreeSpot *prevSiblingSpot(const TreeSpot *spot);
+    TreeSpot *nextSiblingSpot(const TreeSpot *spot);
+    std::vector<int> sortKey(const TreeSpot *spot);
+    bool isValid(const TreeSpot *spot);
+    // Exchanges two entries of the parent's child list.
+    void swap(TreeNode *parent, int first, int second);
+
+private:
+    // child -> position by open addressing: one allocation per list
+    class Positions
+    {
+    public:
+        explicit Positions(const std::vector<TreeNode *> &list);
+        int find(const TreeNode *child) const;
+        void set(const TreeNode *child, int position);
+
+    private:
+        std::size_t slotOf(const TreeNode *child) const;
+
+        std::vector<std::pair<const TreeNode *, int>> m_slots;
+        std::size_t m_mask = 0;
+    };
+    Positions *positions(const TreeNode *parent);
+
+    std::unordered_map<const TreeNode *, Positions> m_lists;
+    std::unordered_map<const TreeSpot *, bool> m_valid;
+};
+
 class TreeNode
 {
 public:
@@ -129,11 +178,14 @@ public:
 
     void generateSpots(TreeSpot *parentSpot);
     void addSpotRef(TreeNode *parentNode, bool includeChildren = true);
-    void removeInvalidSpotRefs(bool includeChildren = true, bool force = false);
+    // positions, when given, answers for child lists that do not change meanwhile
+    void removeInvalidSpotRefs(bool includeChildren = true,
+                               bool force = false,
+                               ChildPositions *positions = nullptr);
     bool hasSpot(const TreeSpot *spot) const;
     void removeSpot(TreeSpot *spot);
-    std::vector<TreeSpot *> sortedSpots() const;
-    TreeSpot *spotByNumber(int num) const;
+    std::vector<TreeSpot *> sortedSpots(ChildPositions *positions = nullptr) const;
+    TreeSpot *spotByNumber(int num, ChildPositions *positions = nullptr) const;
     TreeSpot *matchedSpot(const TreeSpot *parentSpot) const;
     std::vector<TreeNode *> parents() const;
     int numChildren() const { return int(childList.size()); }
@@ -153,6 +205,15 @@ public:
     // Math recalculation after this node's data changed; true when a value changed.
     bool updateNodeMathFields(const TreeFormats &treeFormats);
     bool recalcMathField(const QString &eqnFieldName, const TreeFormats &treeFormats);
+
+    // text search: the lower-cased title (with the spot) and, unless
+    // titleOnly, the stored values, checked for containing every word, or
+    // the same text as it is for matching every expression
+    bool
+    wordSearch(const QStringList &words, bool titleOnly = false, TreeSpot *spot = nullptr) const;
+    bool regExpSearch(const QList<QRegularExpression> &expressions,
+                      bool titleOnly = false,
+                      TreeSpot *spot = nullptr) const;
 
     // structure editing
     TreeNode *addNewChild(TreeStructure *structure,

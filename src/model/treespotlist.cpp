@@ -1,6 +1,7 @@
 #include "model/treespotlist.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <QStringList>
@@ -30,6 +31,135 @@ std::vector<TreeNode *> parentNodes(const std::vector<TreeSpot *> &spots)
     for (const TreeSpot *spot : spots)
         parents.push_back(spot->parentSpot->nodeRef);
     return uniqueNodes(parents);
+}
+
+int depthOf(const TreeSpot *spot)
+{
+    int depth = 0;
+    for (; spot->parentSpot; spot = spot->parentSpot)
+        ++depth;
+    return depth;
+}
+
+// Listed spots of one parent spot.
+struct SiblingGroup
+{
+    TreeSpot *parentSpot;
+    int depth;
+    std::unordered_set<const TreeNode *> nodes;
+};
+
+// The spots by parent spot, deeper parents first, when the node of every spot
+// appears once in the whole tree: a node then stands for its spot, and moving
+// all of a parent's listed children together does what moving them one by one
+// in tree order does. Deeper parents go first because the one-by-one order
+// deals with a node's children before later siblings move in under it.
+// Empty when some node has clones or is listed twice.
+std::vector<SiblingGroup> singleSpotGroups(const std::vector<TreeSpot *> &spots)
+{
+    std::vector<SiblingGroup> groups;
+    std::unordered_map<const TreeSpot *, std::size_t> byParent;
+    for (TreeSpot *spot : spots) {
+        if (spot->nodeRef->spotRefs.size() != 1 || !spot->parentSpot)
+            return {};
+        const auto [found, added] = byParent.emplace(spot->parentSpot, groups.size());
+        if (added)
+            groups.push_back({spot->parentSpot, depthOf(spot->parentSpot), {}});
+        if (!groups[found->second].nodes.insert(spot->nodeRef).second)
+            return {};
+    }
+    std::stable_sort(
+        groups.begin(), groups.end(),
+        [](const SiblingGroup &a, const SiblingGroup &b) { return a.depth > b.depth; });
+    return groups;
+}
+
+std::vector<TreeSpot *> listedIn(const std::vector<TreeSpot *> &spots,
+                                 const std::unordered_set<const TreeSpot *> &chosen)
+{
+    std::vector<TreeSpot *> result;
+    for (TreeSpot *spot : spots) {
+        if (chosen.count(spot))
+            result.push_back(spot);
+    }
+    return result;
+}
+
+// Each listed child goes under the nearest sibling before it that stays.
+std::vector<TreeSpot *> indentGroups(const std::vector<TreeSpot *> &spots,
+                                     const std::vector<SiblingGroup> &groups)
+{
+    std::unordered_set<const TreeSpot *> moved;
+    for (const SiblingGroup &group : groups) {
+        TreeNode *parent = group.parentSpot->nodeRef;
+        std::vector<TreeNode *> kept;
+        kept.reserve(parent->childList.size());
+        TreeNode *target = nullptr;
+        for (TreeNode *child : parent->childList) {
+            if (!target || !group.nodes.count(child)) {
+                kept.push_back(child);
+                target = child;
+                continue;
+            }
+            TreeSpot *spot = child->spotRefs[0];
+            target->childList.push_back(child);
+            spot->parentSpot = target->matchedSpot(group.parentSpot);
+            // a cloned new parent shows the node at each of its places
+            if (target->spotRefs.size() > 1)
+                child->addSpotRef(target);
+            moved.insert(spot);
+        }
+        parent->childList = std::move(kept);
+    }
+    return listedIn(spots, moved);
+}
+
+// The listed children follow their parent in the grandparent's list, in their
+// order. The lists that receive nodes are rebuilt once per depth.
+std::vector<TreeSpot *> unindentGroups(const std::vector<TreeSpot *> &spots,
+                                       const std::vector<SiblingGroup> &groups)
+{
+    std::unordered_set<const TreeSpot *> moved;
+    for (std::size_t i = 0; i < groups.size();) {
+        const int depth = groups[i].depth;
+        std::unordered_map<TreeNode *,
+                           std::unordered_map<const TreeNode *, std::vector<TreeNode *>>>
+            arrivals;
+        std::vector<TreeNode *> receivers;
+        for (; i < groups.size() && groups[i].depth == depth; ++i) {
+            const SiblingGroup &group = groups[i];
+            TreeSpot *grand = group.parentSpot->parentSpot;
+            if (!grand)
+                continue;
+            TreeNode *parent = group.parentSpot->nodeRef;
+            std::vector<TreeNode *> kept;
+            std::vector<TreeNode *> leaving;
+            for (TreeNode *child : parent->childList)
+                (group.nodes.count(child) ? leaving : kept).push_back(child);
+            parent->childList = std::move(kept);
+            for (TreeNode *node : leaving) {
+                node->spotRefs[0]->parentSpot = grand;
+                moved.insert(node->spotRefs[0]);
+            }
+            auto &lists = arrivals[grand->nodeRef];
+            if (lists.empty())
+                receivers.push_back(grand->nodeRef);
+            lists[parent] = std::move(leaving);
+        }
+        for (TreeNode *receiver : receivers) {
+            const auto &lists = arrivals[receiver];
+            std::vector<TreeNode *> merged;
+            merged.reserve(receiver->childList.size());
+            for (TreeNode *child : receiver->childList) {
+                merged.push_back(child);
+                const auto found = lists.find(child);
+                if (found != lists.end())
+                    merged.insert(merged.end(), found->second.begin(), found->second.end());
+            }
+            receiver->childList = std::move(merged);
+        }
+    }
+    return listedIn(spots, moved);
 }
 
 } // namespace
@@ -84,11 +214,25 @@ QString clipboardTitleText(const std::vector<TreeNode *> &branches)
 TreeSpotList::TreeSpotList(std::vector<TreeSpot *> spots, bool sort)
     : std::vector<TreeSpot *>(std::move(spots))
 {
-    if (sort && size() > 1) {
+    if (!sort || size() < 2)
+        return;
+    ChildPositions positions;
+    // Selections mostly arrive in tree order: checking neighbours, by row alone
+    // when they share a parent, costs less than building and sorting keys.
+    bool inOrder = true;
+    for (std::size_t i = 1; inOrder && i < size(); ++i) {
+        const TreeSpot *before = (*this)[i - 1];
+        const TreeSpot *after = (*this)[i];
+        if (before->parentSpot && before->parentSpot == after->parentSpot)
+            inOrder = positions.row(before) <= positions.row(after);
+        else
+            inOrder = !(positions.sortKey(after) < positions.sortKey(before));
+    }
+    if (!inOrder) {
         std::vector<std::pair<std::vector<int>, TreeSpot *>> keyed;
         keyed.reserve(size());
         for (TreeSpot *spot : *this)
-            keyed.emplace_back(spot->sortKey(), spot);
+            keyed.emplace_back(positions.sortKey(spot), spot);
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
         for (std::size_t i = 0; i < keyed.size(); ++i)
@@ -285,36 +429,41 @@ TreeSpot *TreeSpotList::deleteSpots(TreeStructure &structure, UndoRedoList &undo
         }
         return true;
     };
+    ChildPositions positions;
     TreeSpot *next = nullptr;
     for (TreeSpot *spot : targets) {
-        if (survives(spot->nextSiblingSpot())) {
-            next = spot->nextSiblingSpot();
+        if (survives(positions.nextSiblingSpot(spot))) {
+            next = positions.nextSiblingSpot(spot);
             break;
         }
     }
     for (std::size_t i = 0; !next && i < targets.size(); ++i) {
-        if (survives(targets[i]->prevSiblingSpot()))
-            next = targets[i]->prevSiblingSpot();
+        if (survives(positions.prevSiblingSpot(targets[i])))
+            next = positions.prevSiblingSpot(targets[i]);
     }
     for (std::size_t i = 0; !next && i < targets.size(); ++i) {
         if (survives(targets[i]->parentSpot))
             next = targets[i]->parentSpot;
     }
     ChildListUndo::record(undo, parentNodes(targets));
-    for (TreeSpot *spot : targets)
-        structure.deleteNodeSpot(spot);
+    structure.deleteNodeSpots(targets);
     return next;
 }
 
 std::vector<TreeSpot *> TreeSpotList::indent(TreeStructure &, UndoRedoList &undo) const
 {
+    ChildPositions positions;
     std::vector<TreeNode *> involved;
     for (const TreeSpot *spot : *this) {
         involved.push_back(spot->parentSpot->nodeRef);
-        if (const TreeSpot *prev = spot->prevSiblingSpot())
+        if (const TreeSpot *prev = positions.prevSiblingSpot(spot))
             involved.push_back(prev->nodeRef);
     }
     ChildListUndo::record(undo, uniqueNodes(involved));
+    const std::vector<SiblingGroup> groups = singleSpotGroups(*this);
+    if (!groups.empty())
+        return indentGroups(*this, groups);
+    // clones: one by one, as each move may add or remove spots of the others
     std::vector<TreeSpot *> moved;
     for (TreeSpot *spot : *this) {
         TreeSpot *prev = spot->prevSiblingSpot();
@@ -336,6 +485,9 @@ std::vector<TreeSpot *> TreeSpotList::unindent(TreeStructure &, UndoRedoList &un
             involved.push_back(spot->parentSpot->parentSpot->nodeRef);
     }
     ChildListUndo::record(undo, uniqueNodes(involved));
+    const std::vector<SiblingGroup> groups = singleSpotGroups(*this);
+    if (!groups.empty())
+        return unindentGroups(*this, groups);
     std::vector<TreeSpot *> moved;
     for (auto it = rbegin(); it != rend(); ++it) {
         TreeSpot *spot = *it;
@@ -354,13 +506,14 @@ std::vector<TreeSpot *> TreeSpotList::unindent(TreeStructure &, UndoRedoList &un
 std::vector<TreeSpot *> TreeSpotList::move(TreeStructure &, UndoRedoList &undo, bool up) const
 {
     ChildListUndo::record(undo, parentNodes(*this));
-    auto step = [](TreeSpot *spot, bool upward) {
-        auto &siblings = spot->parentSpot->nodeRef->childList;
-        const int pos = spot->parentSpot->nodeRef->childIndex(spot->nodeRef);
+    ChildPositions positions;
+    auto step = [&positions](TreeSpot *spot, bool upward) {
+        TreeNode *parent = spot->parentSpot->nodeRef;
+        const int pos = positions.indexOf(parent, spot->nodeRef);
         const int target = upward ? pos - 1 : pos + 1;
-        if (pos < 0 || target < 0 || target >= int(siblings.size()))
+        if (pos < 0 || target < 0 || target >= int(parent->childList.size()))
             return;
-        std::swap(siblings[std::size_t(pos)], siblings[std::size_t(target)]);
+        positions.swap(parent, pos, target);
     };
     if (up) {
         for (TreeSpot *spot : *this)
@@ -376,24 +529,49 @@ std::vector<TreeSpot *>
 TreeSpotList::moveToEnd(TreeStructure &, UndoRedoList &undo, bool first) const
 {
     ChildListUndo::record(undo, parentNodes(*this));
-    auto place = [](TreeSpot *spot, bool front) {
-        auto &siblings = spot->parentSpot->nodeRef->childList;
-        const int pos = spot->parentSpot->nodeRef->childIndex(spot->nodeRef);
-        if (pos < 0)
+    // Moving one by one (from the last for the front, from the first for the
+    // end) leaves each list as its unmoved nodes with the moved ones before or
+    // after them, each where its last move put it; each list is built once.
+    ChildPositions positions;
+    std::vector<TreeNode *> parents;
+    std::unordered_map<TreeNode *, std::vector<TreeNode *>> moves;
+    auto note = [&](const TreeSpot *spot) {
+        TreeNode *parent = spot->parentSpot->nodeRef;
+        if (positions.indexOf(parent, spot->nodeRef) < 0)
             return;
-        TreeNode *node = siblings[std::size_t(pos)];
-        siblings.erase(siblings.begin() + pos);
-        if (front)
-            siblings.insert(siblings.begin(), node);
-        else
-            siblings.push_back(node);
+        auto &list = moves[parent];
+        if (list.empty())
+            parents.push_back(parent);
+        list.push_back(spot->nodeRef);
     };
     if (first) {
         for (auto it = rbegin(); it != rend(); ++it)
-            place(*it, true);
+            note(*it);
     } else {
-        for (TreeSpot *spot : *this)
-            place(spot, false);
+        for (const TreeSpot *spot : *this)
+            note(spot);
+    }
+    for (TreeNode *parent : parents) {
+        const std::vector<TreeNode *> &sequence = moves[parent];
+        std::unordered_map<const TreeNode *, std::size_t> lastMove;
+        for (std::size_t i = 0; i < sequence.size(); ++i)
+            lastMove[sequence[i]] = i;
+        std::vector<TreeNode *> moved;
+        for (std::size_t i = 0; i < sequence.size(); ++i) {
+            if (lastMove[sequence[i]] == i)
+                moved.push_back(sequence[i]);
+        }
+        std::vector<TreeNode *> list;
+        list.reserve(parent->childList.size());
+        if (first)
+            list.assign(moved.rbegin(), moved.rend());
+        for (TreeNode *child : parent->childList) {
+            if (!lastMove.count(child))
+                list.push_back(child);
+        }
+        if (!first)
+            list.insert(list.end(), moved.begin(), moved.end());
+        parent->childList = std::move(list);
     }
     return std::vector<TreeSpot *>(begin(), end());
 }

@@ -1,6 +1,8 @@
 #include "model/treestructure.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/mathrecalc.h"
@@ -45,8 +47,15 @@ std::unique_ptr<TreeStructure> TreeStructure::fromTopNodes(const std::vector<Tre
                                            : topNodes.front()->arena()->shared_from_this();
     auto structure = std::make_unique<TreeStructure>(arena, std::make_unique<TreeFormats>(false));
     structure->childList = topNodes;
+    std::vector<std::vector<TreeNode *>> branches;
+    std::size_t count = 0;
     for (TreeNode *top : topNodes) {
-        for (TreeNode *node : top->descendantGen()) {
+        branches.push_back(top->descendantGen());
+        count += branches.back().size();
+    }
+    structure->nodeDict.reserve(count);
+    for (const std::vector<TreeNode *> &branch : branches) {
+        for (TreeNode *node : branch) {
             structure->nodeDict.insert(node);
             NodeFormat *format = node->formatRef;
             if (format && !structure->treeFormats->contains(format->name)) {
@@ -114,6 +123,38 @@ void TreeStructure::deleteNodeSpot(TreeSpot *spot)
     const int pos = parent->childIndex(node);
     if (pos >= 0)
         parent->childList.erase(parent->childList.begin() + pos);
+    dropBranchSpots(node);
+}
+
+void TreeStructure::deleteNodeSpots(const std::vector<TreeSpot *> &spots)
+{
+    // When each node appears once in the tree, no branch holds another listed
+    // node, so taking all of them out of their lists first (one pass per list)
+    // changes nothing for the others. Clones go one by one.
+    std::unordered_map<TreeNode *, std::unordered_set<const TreeNode *>> leaving;
+    bool together = true;
+    for (const TreeSpot *spot : spots) {
+        together = together && spot->nodeRef->spotRefs.size() == 1
+                   && leaving[spot->parentSpot->nodeRef].insert(spot->nodeRef).second;
+    }
+    if (!together) {
+        for (TreeSpot *spot : spots)
+            deleteNodeSpot(spot);
+        return;
+    }
+    for (auto &[parent, nodes] : leaving) {
+        auto &list = parent->childList;
+        list.erase(std::remove_if(
+                       list.begin(), list.end(),
+                       [&nodes = nodes](const TreeNode *child) { return nodes.count(child) > 0; }),
+                   list.end());
+    }
+    for (TreeSpot *spot : spots)
+        dropBranchSpots(spot->nodeRef);
+}
+
+void TreeStructure::dropBranchSpots(TreeNode *node)
+{
     // Pre-order, once per path: a node whose every appearance lay inside the
     // branch is down to one spot by its last visit and leaves the dictionary.
     for (TreeNode *descendant : node->descendantGen()) {
@@ -163,16 +204,37 @@ bool TreeStructure::usesType(const QString &typeName) const
 
 void TreeStructure::replaceDuplicateIds(const NodeDict &otherDict)
 {
+    // A big other dictionary answers from memory far away: its slots, and the
+    // nodes and ids they point to, are fetched ahead a batch at a time.
+    std::vector<TreeNode *> nodes(nodeDict.begin(), nodeDict.end());
     std::vector<TreeNode *> renamed;
-    for (TreeNode *node : nodeDict) {
-        if (otherDict.contains(node->uId))
-            renamed.push_back(node);
+    constexpr std::size_t batchSize = 32;
+    std::uint64_t hashes[batchSize];
+    for (std::size_t start = 0; start < nodes.size(); start += batchSize) {
+        const std::size_t count = std::min(batchSize, nodes.size() - start);
+        for (std::size_t k = 0; k < count; ++k) {
+            const QString &id = nodes[start + k]->uId;
+            hashes[k] = NodeDict::hashId(id.constData(), id.size());
+            otherDict.prefetchSlot(hashes[k]);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            if (const TreeNode *candidate = otherDict.candidate(hashes[k]))
+                __builtin_prefetch(candidate->uId.constData());
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            if (otherDict.contains(nodes[start + k]->uId))
+                renamed.push_back(nodes[start + k]);
+        }
     }
-    for (TreeNode *node : renamed) {
-        nodeDict.remove(node->uId);
+    if (renamed.empty())
+        return;
+    // new ids move the nodes in the table: one rebuild instead of a move each
+    for (TreeNode *node : renamed)
         node->uId = TreeNode::newId();
+    nodeDict.clear();
+    nodeDict.reserve(nodes.size());
+    for (TreeNode *node : nodes)
         nodeDict.insert(node);
-    }
 }
 
 void TreeStructure::addNodesFromStruct(TreeStructure &other, TreeNode *parent, int position)
@@ -189,6 +251,7 @@ void TreeStructure::addNodesFromStruct(TreeStructure &other, TreeNode *parent, i
     treeFormats->updateDerivedRefs();
     // merged types may bring equations; a circle among them only stops full recalculation
     treeFormats->updateMathFieldRefs();
+    nodeDict.reserve(std::size_t(nodeDict.size() + other.nodeDict.size()));
     for (TreeNode *node : other.nodeDict) {
         if (nodeDict.contains(node->uId))
             continue;

@@ -45,6 +45,8 @@ public:
     void removeNodeDictRef(TreeNode *node);
     void rebuildNodeDict();
     void deleteNodeSpot(TreeSpot *spot);
+    // The same as deleting each in turn; none may lie inside another's branch.
+    void deleteNodeSpots(const std::vector<TreeSpot *> &spots);
     TreeSpot *structSpot() const;
     std::vector<TreeSpot *> rootSpots() const;
     TreeSpot *spotById(const QString &spotId) const;
@@ -66,5 +68,7 @@ public:
     std::unique_ptr<TreeFormats> configDialogFormats;
 
 private:
+    void dropBranchSpots(TreeNode *node);
+
     std::shared_ptr<NodeArena> m_arena;
 };

@@ -14,8 +14,9 @@ UndoBase::UndoBase(UndoRedoList &list)
     , modified(list.host() ? list.host()->undoModified() : false)
 {
     if (list.host()) {
+        ChildPositions positions;
         for (TreeSpot *spot : list.host()->undoSelection())
-            selectedTuples.emplace_back(spot->nodeRef, spot->instanceNumber());
+            selectedTuples.emplace_back(spot->nodeRef, spot->instanceNumber(&positions));
     }
 }
 
@@ -78,8 +79,9 @@ void UndoRedoList::undo()
     entry->undo(*m_altList);
     if (m_host) {
         std::vector<TreeSpot *> spots;
+        ChildPositions positions;
         for (const auto &[node, number] : entry->selectedTuples) {
-            if (TreeSpot *spot = node->spotByNumber(number))
+            if (TreeSpot *spot = node->spotByNumber(number, &positions))
                 spots.push_back(spot);
         }
         m_host->restoreUndoSelection(spots);
@@ -223,8 +225,10 @@ void ChildListUndo::restore(bool withData, bool branch)
         // a returning node brings back its whole branch
         comingBack = withBranches(comingBack);
     }
+    // the lists are settled now, so their positions can be worked out once
+    ChildPositions positions;
     for (TreeNode *node : goingAway)
-        node->removeInvalidSpotRefs();
+        node->removeInvalidSpotRefs(true, false, &positions);
     const std::unordered_set<const TreeNode *> returning(comingBack.begin(), comingBack.end());
     for (const Item &item : m_items) {
         for (TreeNode *child : item.children) {

@@ -24,11 +24,27 @@ TreeSpot *TreeModel::spotOf(const QModelIndex &index)
     return static_cast<TreeSpot *>(index.internalPointer());
 }
 
+QIcon TreeModel::nodeIcon(const TreeNode &node)
+{
+    const Options *options = globalref::genOptions;
+    if (!globalref::treeIcons || !node.formatRef
+        || (options && !options->boolValue(QStringLiteral("ShowTreeIcons"))))
+        return QIcon();
+    return globalref::treeIcons->getIcon(node.formatRef->iconName, true);
+}
+
 QModelIndex TreeModel::indexOf(TreeSpot *spot) const
 {
     if (!spot || !spot->parentSpot)
         return QModelIndex();
     return createIndex(spot->row(), 0, spot);
+}
+
+QModelIndex TreeModel::indexOf(TreeSpot *spot, ChildPositions &positions) const
+{
+    if (!spot || !spot->parentSpot)
+        return QModelIndex();
+    return createIndex(positions.row(spot), 0, spot);
 }
 
 TreeSpot *TreeModel::parentSpotOf(const QModelIndex &parent) const
@@ -83,11 +99,7 @@ QVariant TreeModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return node->title();
     case Qt::DecorationRole: {
-        const Options *options = globalref::genOptions;
-        if (!globalref::treeIcons
-            || (options && !options->boolValue(QStringLiteral("ShowTreeIcons"))))
-            return QVariant();
-        const QIcon icon = globalref::treeIcons->getIcon(node->formatRef->iconName, true);
+        const QIcon icon = nodeIcon(*node);
         return icon.isNull() ? QVariant() : QVariant(icon);
     }
     default:
@@ -211,49 +223,19 @@ void TreeModel::layoutRefresh()
 {
     emit layoutAboutToBeChanged();
     const QModelIndexList old = persistentIndexList();
-    // rows and validity are worked out once per parent, so a change among
-    // many siblings costs a pass over them and not a search per index
-    std::unordered_map<const TreeNode *, std::unordered_map<const TreeNode *, int>> rows;
-    auto rowIn = [&rows](const TreeNode *parent, const TreeNode *child) {
-        auto found = rows.find(parent);
-        if (found == rows.end()) {
-            std::unordered_map<const TreeNode *, int> positions;
-            for (std::size_t i = 0; i < parent->childList.size(); ++i)
-                positions.emplace(parent->childList[i], int(i));
-            found = rows.emplace(parent, std::move(positions)).first;
-        }
-        const auto row = found->second.find(child);
-        return row == found->second.end() ? -1 : row->second;
-    };
-    std::unordered_map<const TreeSpot *, bool> valid;
-    auto isValid = [&](TreeSpot *spot) {
-        std::vector<TreeSpot *> chain;
-        bool known = true;
-        for (TreeSpot *up = spot; up; up = up->parentSpot) {
-            const auto memo = valid.find(up);
-            if (memo != valid.end()) {
-                known = memo->second;
-                break;
-            }
-            chain.push_back(up);
-        }
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            TreeSpot *up = *it;
-            known = known && up->nodeRef->hasSpot(up)
-                    && (!up->parentSpot || rowIn(up->parentSpot->nodeRef, up->nodeRef) >= 0);
-            valid[up] = known;
-        }
-        return known;
-    };
+    // rows and validity are worked out once per parent and spot, so a change
+    // among many siblings costs a pass over them and not a search per index
+    ChildPositions positions;
     QModelIndexList updated;
     updated.reserve(old.size());
     for (const QModelIndex &index : old) {
         TreeSpot *spot = spotOf(index);
-        if (!spot->parentSpot || !isValid(spot)) {
+        if (!spot->parentSpot || !positions.isValid(spot)) {
             updated.append(QModelIndex());
             continue;
         }
-        updated.append(createIndex(rowIn(spot->parentSpot->nodeRef, spot->nodeRef), 0, spot));
+        updated.append(
+            createIndex(positions.indexOf(spot->parentSpot->nodeRef, spot->nodeRef), 0, spot));
     }
     changePersistentIndexList(old, updated);
     emit layoutChanged();

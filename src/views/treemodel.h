@@ -3,7 +3,9 @@
 #include <vector>
 
 #include <QAbstractItemModel>
+#include <QIcon>
 
+class ChildPositions;
 class TreeNode;
 class TreeSpot;
 class TreeStructure;
@@ -20,7 +22,11 @@ public:
 
     TreeStructure *treeStructure() const { return m_structure; }
     static TreeSpot *spotOf(const QModelIndex &index);
+    // the node's type icon, or none when tree icons are off
+    static QIcon nodeIcon(const TreeNode &node);
     QModelIndex indexOf(TreeSpot *spot) const;
+    // for many spots while the tree does not change
+    QModelIndex indexOf(TreeSpot *spot, ChildPositions &positions) const;
 
     QModelIndex
     index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;

@@ -1,6 +1,7 @@
 #include "views/treeselection.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <QClipboard>
@@ -90,11 +91,35 @@ void TreeSelection::selectSpots(const std::vector<TreeSpot *> &spots,
             }
         }
     }
-    QItemSelection selection;
+    // Runs of neighbouring rows become one range each: the selection model
+    // compares old and new ranges pairwise, so many siblings must stay few ranges.
+    ChildPositions positions;
+    std::vector<TreeSpot *> parents;
+    std::unordered_map<TreeSpot *, std::vector<int>> rows;
     for (TreeSpot *spot : spots) {
-        const QModelIndex index = m_model->indexOf(spot);
-        if (index.isValid())
-            selection.select(index, index);
+        if (!spot || !spot->parentSpot)
+            continue;
+        std::vector<int> &parentRows = rows[spot->parentSpot];
+        if (parentRows.empty())
+            parents.push_back(spot->parentSpot);
+        parentRows.push_back(positions.row(spot));
+    }
+    QItemSelection selection;
+    for (TreeSpot *parentSpot : parents) {
+        std::vector<int> &parentRows = rows[parentSpot];
+        std::sort(parentRows.begin(), parentRows.end());
+        parentRows.erase(std::unique(parentRows.begin(), parentRows.end()), parentRows.end());
+        const QModelIndex parent = m_model->indexOf(parentSpot, positions);
+        for (std::size_t i = 0; i < parentRows.size();) {
+            std::size_t end = i + 1;
+            while (end < parentRows.size() && parentRows[end] == parentRows[end - 1] + 1)
+                ++end;
+            const QModelIndex first = m_model->index(parentRows[i], 0, parent);
+            const QModelIndex last = m_model->index(parentRows[end - 1], 0, parent);
+            if (first.isValid() && last.isValid())
+                selection.select(first, last);
+            i = end;
+        }
     }
     {
         const QSignalBlocker blocker(signalUpdate ? nullptr : this);
@@ -134,11 +159,13 @@ void TreeSelection::addToHistory(const std::vector<TreeSpot *> &spots)
 
 void TreeSelection::validateHistory()
 {
+    ChildPositions positions;
     for (auto *lists : {&m_prevSpots, &m_nextSpots}) {
         for (auto &entry : *lists)
-            entry.erase(std::remove_if(entry.begin(), entry.end(),
-                                       [](TreeSpot *spot) { return !spot->isValid(); }),
-                        entry.end());
+            entry.erase(
+                std::remove_if(entry.begin(), entry.end(),
+                               [&positions](TreeSpot *spot) { return !positions.isValid(spot); }),
+                entry.end());
         lists->erase(std::remove_if(lists->begin(), lists->end(),
                                     [](const auto &entry) { return entry.empty(); }),
                      lists->end());

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -30,6 +31,7 @@
 #include "views/dataeditview.h"
 #include "views/outputview.h"
 #include "views/titlelistview.h"
+#include "views/treefilterview.h"
 #include "views/treemodel.h"
 #include "views/treeselection.h"
 #include "views/treeview.h"
@@ -309,6 +311,8 @@ void TreeWindow::updateFonts()
 
 void TreeWindow::resetTreeModel(TreeModel *model)
 {
+    // a filter list belongs to the document that is leaving
+    removeFilterView();
     treeView->resetModel(model);
     connectSelection();
 }
@@ -466,6 +470,44 @@ void TreeWindow::setupToolbars()
                 toolbar->addAction(action);
         }
     }
+}
+
+TreeFilterView *TreeWindow::filterView()
+{
+    removeFilterView();
+    treeFilterView = new TreeFilterView(treeView, allActions);
+    connect(treeFilterView, &TreeFilterView::shortcutEntered, this, &TreeWindow::execShortcut);
+    connect(treeView->treeSelection(), &QItemSelectionModel::selectionChanged, treeFilterView,
+            &TreeFilterView::updateFromSelectionModel);
+    for (DataEditView *editor : editorViews) {
+        connect(editor, &DataEditView::inLinkSelectMode, treeFilterView,
+                &TreeFilterView::toggleNoMouseSelectMode);
+        connect(treeFilterView, &TreeFilterView::skippedMouseSelect, editor,
+                &DataEditView::internalLinkSelected);
+    }
+    treeStack->addWidget(treeFilterView);
+    treeStack->setCurrentWidget(treeFilterView);
+    // the structure commands follow what the window shows
+    emit selectChanged();
+    return treeFilterView;
+}
+
+void TreeWindow::removeFilterView()
+{
+    if (!treeFilterView)
+        return;
+    TreeFilterView *view = treeFilterView;
+    treeFilterView = nullptr;
+    treeStack->removeWidget(view);
+    if (view->messageLabel) {
+        statusBar()->removeWidget(view->messageLabel);
+        view->messageLabel->deleteLater();
+        view->messageLabel = nullptr;
+    }
+    // a command of the list itself may be what ends the filter
+    view->hide();
+    view->deleteLater();
+    emit selectChanged();
 }
 
 QWidget *TreeWindow::rightParentView() const

@@ -16,6 +16,7 @@ class QStackedWidget;
 class QTabWidget;
 class QToolBar;
 class TitleListView;
+class TreeFilterView;
 class TreeModel;
 class TreeNode;
 class TreeView;
@@ -55,6 +56,11 @@ public:
     void restoreToolbarPosition();
     void setupToolbars();
 
+    // A new filter list in the tree's place, replacing any shown one.
+    TreeFilterView *filterView();
+    // Ends filtering: the tree shows again.
+    void removeFilterView();
+
     // The current tab's upper or lower view, or none when it is hidden or has no area.
     QWidget *rightParentView() const;
     QWidget *rightChildView() const;
@@ -63,7 +69,7 @@ public:
     void focusNextView(bool forward);
 
     TreeView *treeView = nullptr;
-    QWidget *treeFilterView = nullptr; // shown instead of the tree while a filter is active
+    TreeFilterView *treeFilterView = nullptr; // shown instead of the tree while a filter is active
     QStackedWidget *treeStack = nullptr;
     QTabWidget *rightTabs = nullptr;
     QSplitter *breadcrumbSplitter = nullptr;
