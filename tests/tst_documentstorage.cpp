@@ -305,6 +305,7 @@ private slots:
             QCOMPARE(unchanged.count, 1);
         }
         QVERIFY(!doc->isModified());
+        QCOMPARE(doc->structure()->undoList->size(), 0);
 
         QStringList seen;
         ModalAnswer changed([&seen](QWidget *modal) {
@@ -326,6 +327,13 @@ private slots:
         const FilePropertyValues values = doc->propertyValues();
         QVERIFY(values.compressed && values.encrypted && !values.mathZeroBlanks);
         QCOMPARE(values.spellCheckLang, QStringLiteral("de_DE"));
+
+        // one undo step restores all four together, and redo brings them back
+        QCOMPARE(doc->structure()->undoList->size(), 1);
+        doc->allActions.value(QStringLiteral("EditUndo"))->trigger();
+        QVERIFY(doc->propertyValues() == FilePropertyValues());
+        doc->allActions.value(QStringLiteral("EditRedo"))->trigger();
+        QVERIFY(doc->propertyValues() == values);
 
         // the next save stores the file the new way
         PasswordAnswer prompts({QStringLiteral("pw")});

@@ -157,6 +157,43 @@ QByteArray copyOf(Doc &doc, const QStringList &ids)
     return clipboardDocument(*doc.structure, doc.list(ids).branchSpots().relatedNodes());
 }
 
+// The tree of `nodes` in one type whose equations read children, the parent,
+// the root, the child count and the node itself.
+QByteArray mathDocument()
+{
+    QByteArray text = R"({"formats": [{"formatname": "M", "fields": [
+        {"fieldname": "Name", "fieldtype": "Text"},
+        {"fieldname": "Amount", "fieldtype": "Number"},
+        {"fieldname": "Share", "fieldtype": "Math", "eqn": "{*Total*} * 2"},
+        {"fieldname": "Total", "fieldtype": "Math", "eqn": "sum({*&Total*}) + {*Amount*}"},
+        {"fieldname": "Depth", "fieldtype": "Math", "eqn": "{**Depth*} + 1"},
+        {"fieldname": "Count", "fieldtype": "Math", "eqn": "{*#Name*} * 100 + {*$Amount*}"}],
+        "titleline": "{*Name*}", "outputlines": ["{*Name*}"]}], "nodes": [)";
+    QStringList records;
+    int amount = 1;
+    for (const QString &entry : nodes) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
+        QStringList children;
+        if (parts.size() > 2)
+            for (const QString &child : parts[2].split(QLatin1Char(','), Qt::SkipEmptyParts))
+                children.append(QLatin1Char('"') + child + QLatin1Char('"'));
+        records.append(QStringLiteral(R"({"uid": "%1", "format": "M", "data": {"Name": "%2",
+            "Amount": "%3"}, "children": [%4]})")
+                           .arg(parts[0], parts[1], QString::number(amount++ * 7),
+                                children.join(QLatin1Char(','))));
+    }
+    text += records.join(QLatin1Char(',')).toUtf8();
+    return text + R"(], "properties": {"topnodes": ["a", "b", "c", "d"]}})";
+}
+
+// The document's text after recalculating everything from scratch.
+QByteArray fullyRecalculated(const QByteArray &text)
+{
+    std::unique_ptr<TreeStructure> copy = DocumentFile::readBytes(text).structure;
+    copy->updateAllMathFields();
+    return DocumentFile::toText(*copy, DocumentExtras(), 0);
+}
+
 } // namespace
 
 class TestEditing : public QObject
@@ -191,6 +228,31 @@ private slots:
             << "pasteCloneChild" << QStringList{"c"} << QStringList{"a2"};
         QTest::newRow("paste clone after")
             << "pasteCloneAfter" << QStringList{"d"} << QStringList{"a1", "a2"};
+    }
+
+    // After each edit, and after its undo and redo, recalculating around the
+    // change gives exactly the values of recalculating everything.
+    void editsRecalculateMathAroundThem_data() { everyEditIsReversible_data(); }
+
+    void editsRecalculateMathAroundThem()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QStringList, selection);
+        QFETCH(QStringList, copied);
+        Doc doc(fullyRecalculated(mathDocument()));
+        const QByteArray start = doc.text();
+        QVERIFY(start.contains("\"Total\": \""));
+        const QByteArray clip = copied.isEmpty() ? QByteArray() : copyOf(doc, copied);
+        QVERIFY(runEdit(doc, operation, doc.list(selection), clip));
+        doc.structure->updateChangedMathFields();
+        const QByteArray after = doc.text();
+        QCOMPARE(after, fullyRecalculated(after));
+        doc.undo().undo();
+        doc.structure->updateChangedMathFields();
+        QCOMPARE(doc.text(), start);
+        doc.structure->redoList->undo();
+        doc.structure->updateChangedMathFields();
+        QCOMPARE(doc.text(), after);
     }
 
     void everyEditIsReversible()

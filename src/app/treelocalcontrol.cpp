@@ -214,7 +214,7 @@ void TreeLocalControl::updateAll(bool setModified)
 
 void TreeLocalControl::updateAllMathFields()
 {
-    m_structure->updateAllMathFields();
+    m_structure->updateChangedMathFields();
 }
 
 void TreeLocalControl::updateCommandsAvail()
@@ -605,6 +605,20 @@ FilePropertyValues TreeLocalControl::propertyValues() const
 }
 
 void TreeLocalControl::setPropertyValues(const FilePropertyValues &values)
+{
+    // one undo step brings all four back together
+    ParamUndo::record(undoList(), {{QStringLiteral("properties"),
+                                    [this] { return QVariant::fromValue(propertyValues()); },
+                                    [this](const QVariant &value) {
+                                        const bool zeroBlanks = m_structure->mathZeroBlanks;
+                                        applyPropertyValues(value.value<FilePropertyValues>());
+                                        if (m_structure->mathZeroBlanks != zeroBlanks)
+                                            updateAll(false);
+                                    }}});
+    applyPropertyValues(values);
+}
+
+void TreeLocalControl::applyPropertyValues(const FilePropertyValues &values)
 {
     compressed = values.compressed;
     encrypted = values.encrypted;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -32,6 +33,7 @@ struct FilePropertyValues
     bool mathZeroBlanks = true;
 };
 bool operator==(const FilePropertyValues &a, const FilePropertyValues &b);
+Q_DECLARE_METATYPE(FilePropertyValues)
 
 // Command key -> whether the selection and the clipboard allow it.
 using CommandAvailability = std::vector<std::pair<QString, bool>>;
@@ -152,6 +154,7 @@ signals:
     void windowMinimized();
 
 private:
+    void applyPropertyValues(const FilePropertyValues &values);
     void createDocumentActions();
     void takeOverWindow(TreeWindow *window);
     // The old document gives up its window to a new document.

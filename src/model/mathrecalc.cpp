@@ -1,6 +1,8 @@
 #include "model/mathrecalc.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -135,6 +137,88 @@ bool updateAllMathFields(TreeStructure &structure)
                 stack.pop_back();
             }
         }
+    }
+    return changed;
+}
+
+bool updateMathFieldsAround(TreeStructure &structure,
+                            const std::vector<TreeNode *> &changedParents,
+                            const std::vector<TreeNode *> &changedNodes,
+                            const std::vector<TreeNode *> &movedNodes)
+{
+    const TreeFormats &formats = *structure.treeFormats;
+    if (formats.mathLevelList.empty())
+        return false;
+    if (formats.hasCircularMath())
+        return updateAllMathFields(structure);
+    const bool zeroBlanks = structure.mathZeroBlanks;
+    // nodes noted by an edit may have left the document since
+    const auto live = [&structure](TreeNode *node) {
+        return node && node != &structure && structure.nodeDict.value(node->uId) == node;
+    };
+    std::unordered_set<TreeNode *> seeds;
+    const auto addSeed = [&](TreeNode *node) {
+        if (live(node))
+            seeds.insert(node);
+    };
+    for (TreeNode *parent : changedParents) {
+        if (parent != &structure && !live(parent))
+            continue;
+        addSeed(parent);
+        for (TreeNode *child : parent->childList)
+            addSeed(child);
+    }
+    for (TreeNode *node : movedNodes)
+        addSeed(node);
+    for (TreeNode *node : changedNodes) {
+        if (!live(node))
+            continue;
+        addSeed(node);
+        for (TreeNode *parent : node->parents())
+            addSeed(parent);
+        for (TreeNode *child : node->childList)
+            addSeed(child);
+    }
+
+    std::unordered_map<const NodeFormat *, std::vector<const MathField *>> fieldsByType;
+    const auto mathFields = [&fieldsByType](const NodeFormat *format) -> const auto &
+    {
+        auto [it, inserted] = fieldsByType.try_emplace(format);
+        if (inserted) {
+            for (const auto &field : format->fields()) {
+                const auto *math = dynamic_cast<const MathField *>(field.get());
+                if (math && math->equation())
+                    it->second.push_back(math);
+            }
+        }
+        return it->second;
+    };
+
+    // Rounds until nothing changes: a node whose inputs changed in one round
+    // is recalculated once in the next, however many of its inputs changed.
+    bool changed = false;
+    std::int64_t evaluations = 0;
+    std::vector<TreeNode *> work(seeds.begin(), seeds.end());
+    std::unordered_set<TreeNode *> next;
+    while (!work.empty() && evaluations < maxRecalculations) {
+        next.clear();
+        for (TreeNode *node : work) {
+            if (!node->formatRef)
+                continue;
+            for (const MathField *field : mathFields(node->formatRef)) {
+                ++evaluations;
+                if (!storeValue(*node, field->name, field->equationValue(*node, zeroBlanks)))
+                    continue;
+                changed = true;
+                if (const RefList *refs = readersOf(formats, field->name)) {
+                    for (const auto &ref : *refs) {
+                        for (TreeNode *dependent : ref->dependentEqnNodes(*node))
+                            next.insert(dependent);
+                    }
+                }
+            }
+        }
+        work.assign(next.begin(), next.end());
     }
     return changed;
 }

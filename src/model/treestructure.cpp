@@ -258,6 +258,8 @@ void TreeStructure::addNodesFromStruct(TreeStructure &other, TreeNode *parent, i
         if (node->formatRef)
             node->formatRef = treeFormats->formatByName(node->formatRef->name);
         nodeDict.insert(node);
+        // their math values were worked out elsewhere, maybe by other types
+        noteNodeChange(node);
     }
     if (m_arena != other.m_arena)
         m_arena->absorb(*other.m_arena);
@@ -280,8 +282,59 @@ TreeFormats *TreeStructure::getConfigDialogFormats(bool forceReset)
     return configDialogFormats.get();
 }
 
+namespace {
+constexpr std::size_t maxNotedChanges = 4000000;
+}
+
+void TreeStructure::noteChildListChange(TreeNode *parent)
+{
+    // the top level holds the root that root references read
+    if (parent == this || m_movedNodes.size() >= maxNotedChanges)
+        noteAllChanged();
+    else if (!m_allChanged) {
+        m_changedParents.push_back(parent);
+        // children that leave may stay elsewhere in the tree, under other parents
+        m_movedNodes.insert(m_movedNodes.end(), parent->childList.begin(), parent->childList.end());
+    }
+}
+
+void TreeStructure::noteNodeChange(TreeNode *node)
+{
+    // data edits are recalculated as they happen, so notes can pile up
+    // between structural edits; past a bound everything is recalculated
+    if (m_changedNodes.size() >= maxNotedChanges)
+        noteAllChanged();
+    else if (!m_allChanged)
+        m_changedNodes.push_back(node);
+}
+
+void TreeStructure::noteAllChanged()
+{
+    m_allChanged = true;
+    m_changedParents.clear();
+    m_changedNodes.clear();
+    m_movedNodes.clear();
+}
+
+bool TreeStructure::updateChangedMathFields()
+{
+    const bool all = m_allChanged || (m_changedParents.empty() && m_changedNodes.empty());
+    const std::vector<TreeNode *> parents = std::move(m_changedParents);
+    const std::vector<TreeNode *> nodes = std::move(m_changedNodes);
+    const std::vector<TreeNode *> moved = std::move(m_movedNodes);
+    m_changedParents.clear();
+    m_changedNodes.clear();
+    m_movedNodes.clear();
+    m_allChanged = false;
+    if (all)
+        return MathRecalc::updateAllMathFields(*this);
+    return MathRecalc::updateMathFieldsAround(*this, parents, nodes, moved);
+}
+
 bool TreeStructure::updateAllMathFields()
 {
+    noteAllChanged();
+    m_allChanged = false;
     return MathRecalc::updateAllMathFields(*this);
 }
 

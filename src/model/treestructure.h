@@ -56,6 +56,14 @@ public:
     void createFileInfoNode();
     // Recomputes every math field in dependency order; true when a value changed.
     bool updateAllMathFields();
+    // Edits note what they touch, so that the next recalculation can stay
+    // around the change instead of walking a whole big document.
+    void noteChildListChange(TreeNode *parent);
+    void noteNodeChange(TreeNode *node);
+    void noteAllChanged();
+    // Recalculates around the noted changes, or everything when nothing (or
+    // everything) was noted, and forgets them; true when a value changed.
+    bool updateChangedMathFields();
 
     // The copy of the type collection that the configuration dialog edits.
     TreeFormats *getConfigDialogFormats(bool forceReset = false);
@@ -71,4 +79,8 @@ private:
     void dropBranchSpots(TreeNode *node);
 
     std::shared_ptr<NodeArena> m_arena;
+    std::vector<TreeNode *> m_changedParents;
+    std::vector<TreeNode *> m_changedNodes;
+    std::vector<TreeNode *> m_movedNodes;
+    bool m_allChanged = false;
 };

@@ -119,6 +119,41 @@ std::vector<TreeNode *> withChildren(const std::vector<TreeNode *> &nodes)
     return all;
 }
 
+// The next math recalculation stays around what an entry's change touches.
+void noteNodes(const UndoRedoList &list, const std::vector<TreeNode *> &nodes)
+{
+    if (TreeStructure *structure = list.structure()) {
+        for (TreeNode *node : nodes)
+            structure->noteNodeChange(node);
+    }
+}
+
+void noteChildLists(const UndoRedoList &list, const std::vector<TreeNode *> &nodes)
+{
+    if (TreeStructure *structure = list.structure()) {
+        for (TreeNode *node : nodes)
+            structure->noteChildListChange(node);
+    }
+}
+
+void noteAll(const UndoRedoList &list)
+{
+    if (TreeStructure *structure = list.structure())
+        structure->noteAllChanged();
+}
+
+// Types that only come or go leave the other nodes' values alone; a type in
+// both collections that differs can change any of its nodes.
+bool sharedTypesDiffer(const TreeFormats &current, const TreeFormats &restored)
+{
+    for (const NodeFormat *format : restored.formats()) {
+        const NodeFormat *other = current.formatByName(format->name);
+        if (other && other->storeFormat() != format->storeFormat())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 UndoBase *DataUndo::record(UndoRedoList &list,
@@ -144,6 +179,7 @@ UndoBase *DataUndo::record(UndoRedoList &list,
     entry->m_items.reserve(all.size());
     for (TreeNode *node : all)
         entry->m_items.push_back({node, node->data});
+    noteNodes(list, all);
     return keep(list, std::move(entry), notRedo);
 }
 
@@ -165,6 +201,7 @@ UndoBase *ChildListUndo::record(UndoRedoList &list,
                                 bool skipSame,
                                 bool notRedo)
 {
+    noteChildLists(list, nodes);
     if (skipSame && nodes.size() == 1) {
         auto *last = dynamic_cast<ChildListUndo *>(list.last());
         if (last && !dynamic_cast<ChildDataUndo *>(last) && last->m_items.size() == 1
@@ -195,6 +232,8 @@ void ChildListUndo::restore(bool withData, bool branch)
 {
     TreeStructure &structure = *treeStructRef;
     if (m_formats) {
+        if (sharedTypesDiffer(*structure.treeFormats, *m_formats))
+            structure.noteAllChanged();
         structure.configDialogFormats = std::move(m_formats);
         structure.applyConfigDialogFormats();
         if (m_host)
@@ -260,6 +299,8 @@ UndoBase *ChildDataUndo::record(UndoRedoList &list,
     entry->m_items.reserve(all.size());
     for (TreeNode *node : all)
         entry->m_items.push_back({node, node->childList, node->data});
+    noteChildLists(list, all);
+    noteNodes(list, all);
     if (treeFormats)
         entry->m_formats = treeFormats->clone();
     return keep(list, std::move(entry), notRedo);
@@ -269,8 +310,13 @@ void ChildDataUndo::undo(UndoRedoList &redoRef)
 {
     std::unique_ptr<ChildDataUndo> entry(new ChildDataUndo(redoRef));
     entry->m_branch = m_branch;
-    for (const Item &item : m_items)
+    std::vector<TreeNode *> nodes;
+    for (const Item &item : m_items) {
         entry->m_items.push_back({item.node, item.node->childList, item.node->data});
+        nodes.push_back(item.node);
+    }
+    noteChildLists(redoRef, nodes);
+    noteNodes(redoRef, nodes);
     if (m_formats)
         entry->m_formats = treeStructRef->treeFormats->clone();
     keep(redoRef, std::move(entry), false);
@@ -282,6 +328,7 @@ UndoBase *TypeUndo::record(UndoRedoList &list, const std::vector<TreeNode *> &no
     std::unique_ptr<TypeUndo> entry(new TypeUndo(list));
     for (TreeNode *node : nodes)
         entry->m_items.push_back({node, node->formatRef->name, node->data});
+    noteNodes(list, nodes);
     return keep(list, std::move(entry), notRedo);
 }
 
@@ -304,6 +351,7 @@ UndoBase *FormatUndo::record(UndoRedoList &list,
                              const TreeFormats *newFormats,
                              bool notRedo)
 {
+    noteAll(list);
     std::unique_ptr<FormatUndo> entry(new FormatUndo(list));
     entry->m_formats = origFormats.clone();
     TreeFormats &copy = *entry->m_formats;
@@ -337,6 +385,7 @@ void FormatUndo::undo(UndoRedoList &redoRef)
 UndoBase *
 ParamUndo::record(UndoRedoList &list, const std::vector<ParamSetting> &settings, bool notRedo)
 {
+    noteAll(list);
     std::unique_ptr<ParamUndo> entry(new ParamUndo(list));
     for (const ParamSetting &setting : settings)
         entry->m_items.emplace_back(setting, setting.get());
@@ -358,6 +407,7 @@ UndoBase *StateSettingUndo::record(UndoRedoList &list,
                                    std::function<void(const QVariant &)> setter,
                                    bool notRedo)
 {
+    noteAll(list);
     std::unique_ptr<StateSettingUndo> entry(new StateSettingUndo(list));
     entry->m_value = getter();
     entry->m_getter = std::move(getter);

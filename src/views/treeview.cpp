@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include "app/globalref.h"
@@ -97,6 +98,38 @@ bool TreeView::isSpotExpanded(TreeSpot *spot) const
 void TreeView::expandSpot(TreeSpot *spot)
 {
     expand(m_model->indexOf(spot));
+}
+
+TreeSpot *TreeView::topSpot() const
+{
+    if (verticalScrollBar()->value() <= 0)
+        return nullptr;
+    return TreeModel::spotOf(indexAt(QPoint(1, 1)));
+}
+
+std::vector<TreeSpot *> TreeView::expandedSpots(std::size_t limit) const
+{
+    std::vector<TreeSpot *> spots;
+    // rows walked through the model stay cheap under parents of many children
+    std::vector<std::pair<QModelIndex, int>> stack{{QModelIndex(), 0}};
+    while (!stack.empty() && spots.size() < limit) {
+        auto &[parent, row] = stack.back();
+        if (row >= m_model->rowCount(parent)) {
+            stack.pop_back();
+            continue;
+        }
+        const QModelIndex index = m_model->index(row++, 0, parent);
+        if (!isExpanded(index))
+            continue;
+        spots.push_back(TreeModel::spotOf(index));
+        stack.emplace_back(index, 0);
+    }
+    return spots;
+}
+
+void TreeView::scrollSpotToTop(TreeSpot *spot)
+{
+    scrollTo(m_model->indexOf(spot), QAbstractItemView::PositionAtTop);
 }
 
 void TreeView::collapseSpot(TreeSpot *spot)

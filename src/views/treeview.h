@@ -64,6 +64,11 @@ public:
     std::vector<std::pair<TreeSpot *, bool>>
     savedExpandState(const std::vector<TreeSpot *> &spots) const;
     void restoreExpandState(const std::vector<std::pair<TreeSpot *, bool>> &states);
+    // The spot shown at the top when the view is scrolled, else null.
+    TreeSpot *topSpot() const;
+    // Expanded spots in tree order, descending only into expanded ones.
+    std::vector<TreeSpot *> expandedSpots(std::size_t limit) const;
+    void scrollSpotToTop(TreeSpot *spot);
 
     // Commits an open title editor and closes it.
     void endEditing();
