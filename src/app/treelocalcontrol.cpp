@@ -17,6 +17,7 @@
 #include "app/documentopen.h"
 #include "app/filecontainer.h"
 #include "app/globalref.h"
+#include "app/recentfiles.h"
 #include "app/treemaincontrol.h"
 #include "dialogs/filepropertiesdialog.h"
 #include "dialogs/passworddialog.h"
@@ -569,6 +570,8 @@ void TreeLocalControl::fileSaveAs()
                 m_filePath = newPath;
             }
             updateWindowCaptions();
+            if (TreeMainControl *control = mainControl(); control && control->recentFiles())
+                control->recentFiles()->addItem(m_filePath);
             return;
         }
     }

@@ -9,25 +9,34 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTextEdit>
 
 #include "app/documentopen.h"
 #include "app/filecontainer.h"
 #include "app/globalref.h"
 #include "app/instancemessage.h"
+#include "app/recentfiles.h"
 #include "app/treelocalcontrol.h"
+#include "dialogs/aboutdialog.h"
 #include "dialogs/optiondialog.h"
 #include "dialogs/passworddialog.h"
+#include "dialogs/templatedialog.h"
+#include "model/treestructure.h"
 #include "settings/configlocation.h"
 #include "settings/editorformats.h"
 #include "settings/iconset.h"
 #include "settings/optiondefaults.h"
 #include "settings/options.h"
+#include "views/helpview.h"
 #include "views/treeview.h"
 #include "views/treewindow.h"
 
@@ -86,25 +95,62 @@ TreeMainControl::TreeMainControl(const QStringList &filePaths, QObject *parent)
     }
     loadIcons();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    m_recentFiles = std::make_unique<RecentFileList>();
+    QStringList paths = filePaths;
+    if (paths.isEmpty() && globalref::genOptions->boolValue(QStringLiteral("AutoFileOpen"))) {
+        if (const std::optional<QString> last = m_recentFiles->firstPath())
+            paths.append(*last);
+    }
     m_allActions
         = commandset::createActions(commandset::Level::Global, this, globalref::keyboardOptions,
                                     globalref::genOptions, globalref::toolIcons);
-    connect(m_allActions.value(QStringLiteral("FileNew")), &QAction::triggered, this,
-            &TreeMainControl::fileNew);
-    connect(m_allActions.value(QStringLiteral("FileOpen")), &QAction::triggered, this,
-            &TreeMainControl::fileOpen);
-    connect(m_allActions.value(QStringLiteral("FileQuit")), &QAction::triggered, this,
-            &TreeMainControl::fileQuit);
-    if (filePaths.isEmpty()) {
+    connectGlobalActions();
+    if (globalref::genOptions->boolValue(QStringLiteral("MinToSysTray")))
+        createTrayIcon();
+    connect(qApp, &QApplication::focusChanged, this, &TreeMainControl::updateActionsAvail);
+    if (paths.isEmpty()) {
         createLocalControl();
     } else {
-        for (const QString &path : filePaths)
+        for (const QString &path : qAsConst(paths))
             openFile(path, true);
     }
 }
 
+void TreeMainControl::connectGlobalActions()
+{
+    const auto on = [this](const char *key, void (TreeMainControl::*handler)()) {
+        if (QAction *action = m_allActions.value(QLatin1String(key)))
+            connect(action, &QAction::triggered, this, handler);
+    };
+    on("FileNew", &TreeMainControl::fileNew);
+    on("FileOpen", &TreeMainControl::fileOpen);
+    on("FileOpenSample", &TreeMainControl::fileOpenSample);
+    on("FileImport", &TreeMainControl::fileImport);
+    on("FileQuit", &TreeMainControl::fileQuit);
+    on("DataVisualConfig", &TreeMainControl::dataVisualConfig);
+    on("ToolsGenOptions", &TreeMainControl::toolsGenOptions);
+    on("FormatSelectAll", &TreeMainControl::formatSelectAll);
+    on("HelpBasic", &TreeMainControl::helpViewBasic);
+    on("HelpFull", &TreeMainControl::helpViewFull);
+    on("HelpAbout", &TreeMainControl::helpAbout);
+    // enabled only while a text editor has the focus
+    if (QAction *selectAll = m_allActions.value(QStringLiteral("FormatSelectAll")))
+        selectAll->setEnabled(false);
+}
+
+QString TreeMainControl::preferredDir(const QString &resourceName)
+{
+#ifdef QUARRIX_RESOURCE_DIR
+    return QStringLiteral(QUARRIX_RESOURCE_DIR) + QLatin1Char('/') + resourceName;
+#else
+    Q_UNUSED(resourceName)
+    return QString();
+#endif
+}
+
 TreeMainControl::~TreeMainControl()
 {
+    delete m_helpView;
     for (TreeLocalControl *control : m_localControls)
         delete control;
     globalref::genOptions = globalref::miscOptions = globalref::histOptions = nullptr;
@@ -288,6 +334,10 @@ QString TreeMainControl::defaultPathObj(bool dirOnly) const
         const QString path = m_activeControl->filePath();
         return dirOnly ? QFileInfo(path).absolutePath() : path;
     }
+    if (m_recentFiles) {
+        if (const std::optional<QString> dir = m_recentFiles->firstDir())
+            return *dir;
+    }
     return QDir::homePath();
 }
 
@@ -326,17 +376,21 @@ void TreeMainControl::openFile(const QString &path,
             = createLocalControl(absPath, std::move(opened.content), forceNewWindow);
         control->compressed = opened.compressed;
         control->encrypted = opened.encrypted;
+        m_recentFiles->addItem(absPath);
+        showOpenedDocument(control);
         break;
     }
     case OpenedDocument::Status::CannotRead:
         QMessageBox::warning(
             nullptr, QStringLiteral("Quarrix"),
             tr("Error - could not read file {0}").replace(QLatin1String("{0}"), absPath));
+        m_recentFiles->removeItem(absPath);
         break;
     case OpenedDocument::Status::NotADocument:
         QMessageBox::warning(
             nullptr, QStringLiteral("Quarrix"),
             tr("Error - invalid Quarrix file {0}").replace(QLatin1String("{0}"), absPath));
+        m_recentFiles->removeItem(absPath);
         break;
     case OpenedDocument::Status::NoPassword:
         break; // the user cancelled the password prompt
@@ -376,6 +430,8 @@ bool TreeMainControl::checkAutoSave(const QString &path, bool forceNewWindow)
             return false;
         }
         m_activeControl->setFilePath(path);
+        m_recentFiles->removeItem(backup);
+        m_recentFiles->addItem(path);
         // the password that opened the backup is the document's own
         const auto remembered = passwords.find(backup);
         if (remembered != passwords.end()) {
@@ -426,6 +482,8 @@ void TreeMainControl::removeLocalControlRef(TreeLocalControl *control)
     if (it == m_localControls.end())
         return;
     m_localControls.erase(it);
+    if (globalref::genOptions && globalref::genOptions->boolValue(QStringLiteral("SaveTreeStates")))
+        m_recentFiles->saveTreeState(control);
     if (m_activeControl == control)
         m_activeControl = m_localControls.empty() ? nullptr : m_localControls.back();
     if (m_localControls.empty() && !m_creatingLocalControlFlag) {
@@ -438,6 +496,7 @@ void TreeMainControl::removeLocalControlRef(TreeLocalControl *control)
         } else {
             TreeWindow::resetWindowGeom();
         }
+        m_recentFiles->writeItems();
         if (window)
             window->saveToolbarPosition();
         if (globalref::histOptions)
@@ -508,16 +567,66 @@ QList<QAction *> TreeMainControl::windowMenuEntries(QObject *parent)
     return m_windowMenuEntries;
 }
 
+void TreeMainControl::showOpenedDocument(TreeLocalControl *control)
+{
+    if (globalref::genOptions && globalref::genOptions->boolValue(QStringLiteral("SaveTreeStates"))
+        && m_recentFiles->retrieveTreeState(control))
+        return;
+    control->expandRootNodes();
+    control->selectRootSpot();
+}
+
+TreeLocalControl *TreeMainControl::openDataFile(const QString &path, bool forceNewWindow)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    OpenedDocument opened = DocumentOpener::open(path, nullptr);
+    QApplication::restoreOverrideCursor();
+    if (opened.status != OpenedDocument::Status::Ok) {
+        QMessageBox::warning(
+            m_activeControl ? m_activeControl->activeWindow() : nullptr, QStringLiteral("Quarrix"),
+            tr("Error - could not read file {0}").replace(QLatin1String("{0}"), path));
+        return nullptr;
+    }
+    return createLocalControl(QString(), std::move(opened.content), forceNewWindow);
+}
+
+bool TreeMainControl::mayReplaceActive()
+{
+    if (globalref::genOptions && globalref::genOptions->boolValue(QStringLiteral("OpenNewWindow")))
+        return true;
+    return !m_activeControl || m_activeControl->checkSaveChanges();
+}
+
 void TreeMainControl::fileNew()
 {
-    if (m_activeControl && !m_activeControl->checkSaveChanges())
+    if (!mayReplaceActive())
         return;
-    createLocalControl();
+    const QStringList dirs
+        = findResourcePaths(QStringLiteral("templates"), preferredDir(QStringLiteral("templates")));
+    if (dirs.isEmpty()) {
+        createLocalControl();
+    } else {
+        TemplateFileDialog dialog(tr("New File"), tr("&Select Template"), dirs, true,
+                                  m_activeControl ? m_activeControl->activeWindow() : nullptr);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const QString path = dialog.selectedPath();
+        TreeLocalControl *control = nullptr;
+        if (!path.isEmpty())
+            control = openDataFile(path, false);
+        if (!control)
+            control = createLocalControl();
+        control->setFilePath(QString());
+        control->updateWindowCaptions();
+        control->expandRootNodes();
+    }
+    if (m_activeControl)
+        m_activeControl->selectRootSpot();
 }
 
 void TreeMainControl::fileOpen()
 {
-    if (m_activeControl && !m_activeControl->checkSaveChanges())
+    if (!mayReplaceActive())
         return;
     QWidget *parent = m_activeControl ? m_activeControl->activeWindow() : nullptr;
     const QString filters = globalref::fileFilter(QStringLiteral("qrrxopen")) + QStringLiteral(";;")
@@ -528,14 +637,163 @@ void TreeMainControl::fileOpen()
         openFile(path);
 }
 
+void TreeMainControl::fileOpenSample()
+{
+    if (!mayReplaceActive())
+        return;
+    const QStringList dirs
+        = findResourcePaths(QStringLiteral("samples"), preferredDir(QStringLiteral("samples")));
+    TemplateFileDialog dialog(tr("Open Sample File"), tr("&Select Sample"), dirs, false,
+                              m_activeControl ? m_activeControl->activeWindow() : nullptr);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedPath().isEmpty())
+        return;
+    TreeLocalControl *control = openDataFile(dialog.selectedPath(), false);
+    if (!control)
+        return;
+    control->setFilePath(dialog.selectedName() + QStringLiteral(".qrrx"));
+    control->updateWindowCaptions();
+    control->expandRootNodes();
+    control->imported = true;
+}
+
+void TreeMainControl::fileImport()
+{
+    // other formats come through the same opening chain until their imports exist
+    QWidget *parent = m_activeControl ? m_activeControl->activeWindow() : nullptr;
+    const QString path
+        = QFileDialog::getOpenFileName(parent, tr("Quarrix - Open File"), defaultPathObj(true),
+                                       globalref::fileFilter(QStringLiteral("all")));
+    if (!path.isEmpty())
+        openFile(path, false, true);
+}
+
+void TreeMainControl::dataVisualConfig()
+{
+    if (!m_activeControl)
+        return;
+    std::unique_ptr<TreeStructure> structure
+        = m_activeControl->structure()->treeFormats->visualConfigStructure(
+            m_activeControl->filePath());
+    DocumentReadResult content;
+    content.structure = std::move(structure);
+    TreeLocalControl *control = createLocalControl(QString(), std::move(content), true);
+    control->setFilePath(QStringLiteral("structure.qrrx"));
+    control->updateWindowCaptions();
+    control->expandRootNodes();
+    control->imported = true;
+    if (TreeWindow *window = control->activeWindow())
+        window->rightTabs->setCurrentIndex(0);
+}
+
+void TreeMainControl::toolsGenOptions()
+{
+    Options &options = *globalref::genOptions;
+    const int oldAutoSave = options.intValue(QStringLiteral("AutoSaveMinutes"));
+    const QByteArray before = options.toJson();
+    OptionDialog dialog(options, m_activeControl ? m_activeControl->activeWindow() : nullptr);
+    dialog.setWindowTitle(tr("General Options"));
+    if (dialog.exec() != QDialog::Accepted || options.toJson() == before)
+        return;
+    options.writeFile();
+    m_recentFiles->updateOptions();
+    if (options.boolValue(QStringLiteral("MinToSysTray")))
+        createTrayIcon();
+    else if (m_trayIcon)
+        m_trayIcon->hide();
+    const bool autoSaveChanged = options.intValue(QStringLiteral("AutoSaveMinutes")) != oldAutoSave;
+    const int levels = options.intValue(QStringLiteral("UndoLevels"));
+    for (TreeLocalControl *control : m_localControls) {
+        for (TreeWindow *window : control->windowList())
+            window->updateWinGenOptions();
+        control->structure()->undoList->setNumLevels(levels);
+        control->structure()->redoList->setNumLevels(levels);
+        control->updateAll(false);
+        if (autoSaveChanged)
+            control->resetAutoSave();
+    }
+}
+
+void TreeMainControl::updateActionsAvail(QWidget *oldWidget, QWidget *newWidget)
+{
+    Q_UNUSED(oldWidget)
+    QAction *selectAll = m_allActions.value(QStringLiteral("FormatSelectAll"));
+    if (!selectAll)
+        return;
+    // item views are scroll areas too, but have no text to select
+    const bool textEditor = qobject_cast<QLineEdit *>(newWidget)
+                            || qobject_cast<QTextEdit *>(newWidget)
+                            || qobject_cast<QPlainTextEdit *>(newWidget);
+    selectAll->setEnabled(textEditor);
+}
+
+void TreeMainControl::formatSelectAll()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        line->selectAll();
+    else if (auto *text = qobject_cast<QTextEdit *>(focus))
+        text->selectAll();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+        plain->selectAll();
+}
+
+HelpView *TreeMainControl::helpView() const
+{
+    return m_helpView;
+}
+
+void TreeMainControl::helpViewBasic()
+{
+    if (!m_helpView) {
+        const QString path
+            = findResourceFile(QStringLiteral("basichelp.html"), QStringLiteral("doc"),
+                               preferredDir(QStringLiteral("doc")));
+        if (path.isEmpty()) {
+            QMessageBox::warning(m_activeControl ? m_activeControl->activeWindow() : nullptr,
+                                 QStringLiteral("Quarrix"),
+                                 tr("Error - basic help file not found"));
+            return;
+        }
+        m_helpView = new HelpView(path, tr("Quarrix Basic Usage"), globalref::toolIcons);
+        m_helpView->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_helpView->show();
+    m_helpView->raise();
+}
+
+void TreeMainControl::helpViewFull()
+{
+    const QString path
+        = findResourceFile(QStringLiteral("documentation.qrrx"), QStringLiteral("doc"),
+                           preferredDir(QStringLiteral("doc")));
+    if (path.isEmpty()) {
+        QMessageBox::warning(m_activeControl ? m_activeControl->activeWindow() : nullptr,
+                             QStringLiteral("Quarrix"), tr("Error - documentation file not found"));
+        return;
+    }
+    TreeLocalControl *control = openDataFile(path, true);
+    if (!control)
+        return;
+    control->setFilePath(QStringLiteral("documentation.qrrx"));
+    control->updateWindowCaptions();
+    control->expandRootNodes();
+    control->imported = true;
+    if (TreeWindow *window = control->activeWindow())
+        window->rightTabs->setCurrentIndex(0);
+}
+
+void TreeMainControl::helpAbout()
+{
+    AboutDialog dialog(QStringLiteral("Quarrix"), AboutDialog::programLines(),
+                       QApplication::windowIcon(),
+                       m_activeControl ? m_activeControl->activeWindow() : nullptr);
+    dialog.exec();
+}
+
 void TreeMainControl::fileQuit()
 {
+    // a cancelled prompt keeps that document open; the others still close
     const std::vector<TreeLocalControl *> controls = m_localControls;
-    for (TreeLocalControl *control : controls) {
+    for (TreeLocalControl *control : controls)
         control->closeWindows();
-        // a cancelled save prompt keeps that document and the program open
-        if (std::find(m_localControls.begin(), m_localControls.end(), control)
-            != m_localControls.end())
-            return;
-    }
 }

@@ -13,12 +13,15 @@
 #include "model/documentfile.h"
 #include "settings/commandset.h"
 
+class HelpView;
 class IconDict;
 class Options;
+class RecentFileList;
 class QAction;
 class QLocalServer;
 class QStatusBar;
 class QSystemTrayIcon;
+class QWidget;
 class TreeLocalControl;
 
 // The one global controller: single instance, the open documents and the
@@ -64,7 +67,22 @@ public:
 
     void fileNew();
     void fileOpen();
+    void fileOpenSample();
+    void fileImport();
     void fileQuit();
+    void dataVisualConfig();
+    void toolsGenOptions();
+    void formatSelectAll();
+    void helpViewBasic();
+    void helpViewFull();
+    void helpAbout();
+    // Select All follows the focus: only text editors offer it.
+    void updateActionsAvail(QWidget *oldWidget, QWidget *newWidget);
+
+    RecentFileList *recentFiles() const { return m_recentFiles.get(); }
+    HelpView *helpView() const;
+    // Resource directories fixed at installation; empty when not installed.
+    static QString preferredDir(const QString &resourceName);
 
     void createTrayIcon();
     void trayMinimize();
@@ -80,6 +98,14 @@ private:
     void loadIcons();
     void startServer();
     void getSocket();
+    void connectGlobalActions();
+    // After a document was created from a file: its remembered tree state,
+    // else its top nodes expanded and the first one selected.
+    void showOpenedDocument(TreeLocalControl *control);
+    // A document from a data file: untitled or a bare name, and saved only with a new name.
+    TreeLocalControl *openDataFile(const QString &path, bool forceNewWindow);
+    // Whether a new document may take the active one's place (after its save prompt).
+    bool mayReplaceActive();
 
     std::vector<TreeLocalControl *> m_localControls;
     TreeLocalControl *m_activeControl = nullptr;
@@ -94,4 +120,6 @@ private:
     std::unique_ptr<IconDict> m_treeIcons;
     commandset::ActionMap m_allActions;
     QList<QAction *> m_windowMenuEntries;
+    std::unique_ptr<RecentFileList> m_recentFiles;
+    QPointer<HelpView> m_helpView;
 };

@@ -422,12 +422,11 @@ const char *translationContext(Level level)
 
 const QStringList &pendingCommands()
 {
-    // Printing, export, import, plain-text paste, type
+    // Printing, export, plain-text paste, type
     // configuration, sort, category and clone commands, search and filter,
-    // spell check, customization dialogs, rich-text formatting and the basic
-    // help view.
+    // spell check, customization dialogs and rich-text formatting.
     static const QStringList keys = entries({
-        "FileImport",       "FileExport",          "FilePrintSetup",
+        "FileExport",          "FilePrintSetup",
         "FilePrintPreview", "FilePrint",           "FilePrintPdf",
         "EditPastePlain",   "DataConfigType",      "DataCopyType",
         "DataSortNodes",    "DataNumbering",       "DataCloneMatches",
@@ -438,8 +437,7 @@ const QStringList &pendingCommands()
         "ToolsFonts",       "ToolsColors",         "FormatBoldFont",
         "FormatItalicFont", "FormatUnderlineFont", "FormatFontSize",
         "FormatFontColor",  "FormatExtLink",       "FormatIntLink",
-        "FormatInsertDate", "FormatSelectAll",     "FormatClearFormat",
-        "HelpBasic",
+        "FormatInsertDate", "FormatClearFormat",
     });
     return keys;
 }

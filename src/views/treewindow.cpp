@@ -23,6 +23,7 @@
 #include <QToolBar>
 
 #include "app/globalref.h"
+#include "app/recentfiles.h"
 #include "app/treemaincontrol.h"
 #include "model/treenode.h"
 #include "settings/iconset.h"
@@ -199,6 +200,30 @@ void TreeWindow::buildMenus()
     for (auto it = winActions.cbegin(); it != winActions.cend(); ++it)
         merged.insert(it.key(), it.value());
     const QList<QMenu *> menus = commandset::buildMenuBar(menuBar(), merged);
+    QMenu *fileMenu = menus.value(commandset::FileMenu);
+    if (fileMenu) {
+        connect(fileMenu, &QMenu::aboutToShow, this, [this, fileMenu] {
+            // the entries of the last showing belong to this menu
+            for (QAction *action : fileMenu->actions()) {
+                if (action->parent() == fileMenu && !action->isSeparator()
+                    && action->text().startsWith(QLatin1Char('&')) && action->text().size() > 1
+                    && action->text().at(1).isDigit())
+                    action->deleteLater();
+            }
+            commandset::removeGeneratedEntries(fileMenu);
+            TreeMainControl *control = mainControl();
+            if (!control || !control->recentFiles())
+                return;
+            // the recent files go before the separator above Quit
+            QAction *before = nullptr;
+            const QList<QAction *> actions = fileMenu->actions();
+            for (auto it = actions.crbegin(); it != actions.crend() && !before; ++it) {
+                if ((*it)->isSeparator())
+                    before = *it;
+            }
+            fileMenu->insertActions(before, control->recentFiles()->getActions(fileMenu));
+        });
+    }
     QMenu *windowMenu = menus.value(commandset::WindowMenu);
     if (windowMenu) {
         connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu] {
