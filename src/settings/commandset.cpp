@@ -426,18 +426,15 @@ const QStringList &pendingCommands()
     // configuration, sort, category and clone commands, search and filter,
     // spell check, customization dialogs and rich-text formatting.
     static const QStringList keys = entries({
-        "FileExport",          "FilePrintSetup",
-        "FilePrintPreview", "FilePrint",           "FilePrintPdf",
-        "EditPastePlain",   "DataConfigType",      "DataCopyType",
-        "DataSortNodes",    "DataNumbering",       "DataCloneMatches",
-        "DataDetachClones", "DataFlatCategory",    "DataAddCategory",
-        "DataSwapCategory", "ToolsFindText",       "ToolsFindCondition",
-        "ToolsFindReplace", "ToolsFilterText",     "ToolsFilterCondition",
-        "ToolsSpellCheck",  "ToolsShortcuts",      "ToolsToolbars",
-        "ToolsFonts",       "ToolsColors",         "FormatBoldFont",
-        "FormatItalicFont", "FormatUnderlineFont", "FormatFontSize",
-        "FormatFontColor",  "FormatExtLink",       "FormatIntLink",
-        "FormatInsertDate", "FormatClearFormat",
+        "FileExport",         "FilePrintSetup",    "FilePrintPreview", "FilePrint",
+        "FilePrintPdf",       "EditPastePlain",    "DataConfigType",   "DataCopyType",
+        "DataSortNodes",      "DataNumbering",     "DataCloneMatches", "DataDetachClones",
+        "DataFlatCategory",   "DataAddCategory",   "DataSwapCategory", "ToolsFindText",
+        "ToolsFindCondition", "ToolsFindReplace",  "ToolsFilterText",  "ToolsFilterCondition",
+        "ToolsSpellCheck",    "ToolsShortcuts",    "ToolsToolbars",    "ToolsFonts",
+        "ToolsColors",        "FormatBoldFont",    "FormatItalicFont", "FormatUnderlineFont",
+        "FormatFontSize",     "FormatFontColor",   "FormatExtLink",    "FormatIntLink",
+        "FormatInsertDate",   "FormatClearFormat",
     });
     return keys;
 }
