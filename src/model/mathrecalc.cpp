@@ -152,9 +152,9 @@ bool updateMathFieldsAround(TreeStructure &structure,
     if (formats.hasCircularMath())
         return updateAllMathFields(structure);
     const bool zeroBlanks = structure.mathZeroBlanks;
-    // nodes noted by an edit may have left the document since
+    // nodes noted by an edit may have left the document since; those have no spots
     const auto live = [&structure](TreeNode *node) {
-        return node && node != &structure && structure.nodeDict.value(node->uId) == node;
+        return node && node != &structure && !node->spotRefs.isEmpty();
     };
     std::unordered_set<TreeNode *> seeds;
     const auto addSeed = [&](TreeNode *node) {
