@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include "app/dialogslot.h"
 #include "app/globalref.h"
 #include "app/recentfiles.h"
 #include "app/treelocalcontrol.h"
@@ -476,6 +478,44 @@ private slots:
         } else {
             QCOMPARE(boxes.texts, QStringList({"Error - documentation file not found"}));
         }
+    }
+
+    void sharedDialogKeepsItsContents()
+    {
+        TreeMainControl control({});
+        int made = 0;
+        int shows = 0;
+        control.setDialogSlot(
+            QStringLiteral("ToolsFindCondition"),
+            [&made] {
+                ++made;
+                auto *dialog = new QDialog;
+                dialog->setWindowTitle(QStringLiteral("Conditional Find"));
+                new QLineEdit(dialog);
+                return dialog;
+            },
+            [&shows](QDialog *) { ++shows; });
+        QAction *command = control.allActions().value(QStringLiteral("ToolsFindCondition"));
+        QVERIFY(command->isEnabled() && command->isCheckable());
+        command->trigger();
+        QVERIFY(command->isChecked());
+        QDialog *dialog = control.dialogSlot(QStringLiteral("ToolsFindCondition"))->dialog();
+        QVERIFY(dialog && dialog->isVisible() && !dialog->isModal());
+        dialog->findChild<QLineEdit *>()->setText(QStringLiteral("Name == x"));
+
+        // closed by its window: the command is unchecked
+        dialog->close();
+        QVERIFY(!command->isChecked());
+        command->trigger();
+        QCOMPARE(control.dialogSlot(QStringLiteral("ToolsFindCondition"))->dialog(), dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLineEdit *>()->text(), QStringLiteral("Name == x"));
+        // unchecking hides it
+        command->trigger();
+        QVERIFY(!command->isChecked());
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(made, 1);
+        QCOMPARE(shows, 2);
     }
 
     void quitClosesTheOthersWhenOneCancels()

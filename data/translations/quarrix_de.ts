@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <location filename="../../src/dialogs/aboutdialog.cpp" line="40"/>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/aboutdialog.cpp" line="51"/>
+        <source>Quarrix version {0}</source>
+        <translation>Quarrix Version {0}</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/aboutdialog.cpp" line="52"/>
+        <source>written by {0}</source>
+        <translation>geschrieben von {0}</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/aboutdialog.cpp" line="55"/>
+        <source>Library versions:</source>
+        <translation>Bibliotheksversionen:</translation>
+    </message>
+</context>
+<context>
     <name>BooleanField</name>
     <message>
         <location filename="../../src/formats/choicefield.cpp" line="421"/>
@@ -36,6 +59,153 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
         <location filename="../../src/dialogs/exceptiondialog.cpp" line="38"/>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>FilePropertiesDialog</name>
+    <message>
+        <location filename="../../src/dialogs/filepropertiesdialog.cpp" line="19"/>
+        <source>File Properties</source>
+        <translation>Dateieigenschaften</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/filepropertiesdialog.cpp" line="23"/>
+        <source>File Storage</source>
+        <translation>Dateispeicherung</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/filepropertiesdialog.cpp" line="25"/>
+        <source>&amp;Use file compression</source>
+        <translation>Datei&amp;komprimierung verwenden</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/filepropertiesdialog.cpp" line="28"/>
+        <source>Use file &amp;encryption</source>
+        <translation>Datei&amp;verschlüsselung verwenden</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/filepropertiesdialog.cpp" line="33"/>
+        <source>Spell Check</source>
+        <translation>Rechtschreibprüfung</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/filepropertiesdialog.cpp" line="35"/>
+        <source>Language code or
+dictionary (optional)</source>
+        <translation>Sprachcode oder
+Wörterbuch (optional)</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/filepropertiesdialog.cpp" line="40"/>
+        <source>Math Fields</source>
+        <translation>Rechenfelder</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/filepropertiesdialog.cpp" line="42"/>
+        <source>&amp;Treat blank fields as zeros</source>
+        <translation>Leere Felder als Null &amp;behandeln</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/filepropertiesdialog.cpp" line="49"/>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/filepropertiesdialog.cpp" line="50"/>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>GzipDevice</name>
+    <message>
+        <location filename="../../src/app/gzipdevice.cpp" line="49"/>
+        <source>a compressed stream is either read or written</source>
+        <translation>ein komprimierter Datenstrom wird entweder gelesen oder geschrieben</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/gzipdevice.cpp" line="60"/>
+        <source>the compression library could not start</source>
+        <translation>die Kompressionsbibliothek konnte nicht starten</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/gzipdevice.cpp" line="81"/>
+        <source>the uncompressed content is larger than %1 MB</source>
+        <translation>der entpackte Inhalt ist größer als %1 MB</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/gzipdevice.cpp" line="82"/>
+        <source>the content compresses more than %1 times, far beyond any document&apos;s text</source>
+        <translation>der Inhalt ist mehr als %1-fach komprimiert, weit über jeden Dokumenttext hinaus</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/gzipdevice.cpp" line="97"/>
+        <source>the file could not be read</source>
+        <translation>die Datei konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/gzipdevice.cpp" line="126"/>
+        <source>unexpected data after the end of the compressed stream</source>
+        <translation>unerwartete Daten nach dem Ende des komprimierten Datenstroms</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/gzipdevice.cpp" line="151"/>
+        <source>the compressed data ends too early</source>
+        <translation>die komprimierten Daten enden zu früh</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/gzipdevice.cpp" line="159"/>
+        <location filename="../../src/app/gzipdevice.cpp" line="161"/>
+        <source>the compressed data is damaged</source>
+        <translation>die komprimierten Daten sind beschädigt</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/gzipdevice.cpp" line="182"/>
+        <source>the compression library failed</source>
+        <translation>die Kompressionsbibliothek ist gescheitert</translation>
+    </message>
+</context>
+<context>
+    <name>HelpView</name>
+    <message>
+        <location filename="../../src/views/helpview.cpp" line="55"/>
+        <source>Tools</source>
+        <translation>Werkzeuge</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/helpview.cpp" line="56"/>
+        <source>&amp;Back</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/helpview.cpp" line="61"/>
+        <source>&amp;Forward</source>
+        <translation>&amp;Vorwärts</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/helpview.cpp" line="66"/>
+        <source>&amp;Home</source>
+        <translation>&amp;Startseite</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/helpview.cpp" line="72"/>
+        <source> Find: </source>
+        <translation> Suchen: </translation>
+    </message>
+    <message>
+        <location filename="../../src/views/helpview.cpp" line="77"/>
+        <source>Find &amp;Previous</source>
+        <translation>&amp;Vorheriges suchen</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/helpview.cpp" line="81"/>
+        <source>Find &amp;Next</source>
+        <translation>&amp;Nächstes suchen</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/helpview.cpp" line="115"/>
+        <source>Text string not found</source>
+        <translation>Text nicht gefunden</translation>
     </message>
 </context>
 <context>
@@ -123,6 +293,54 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
     </message>
 </context>
 <context>
+    <name>PasswordDialog</name>
+    <message>
+        <location filename="../../src/dialogs/passworddialog.cpp" line="22"/>
+        <source>Encrypted File Password</source>
+        <translation>Passwort der verschlüsselten Datei</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/passworddialog.cpp" line="25"/>
+        <source>Type Password:</source>
+        <translation>Passwort eingeben:</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/passworddialog.cpp" line="26"/>
+        <source>Type Password for &quot;{0}&quot;:</source>
+        <translation>Passwort für &quot;{0}&quot; eingeben:</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/passworddialog.cpp" line="32"/>
+        <source>Re-Type Password:</source>
+        <translation>Passwort wiederholen:</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/passworddialog.cpp" line="42"/>
+        <source>Remember password during this session</source>
+        <translation>Passwort für diese Sitzung merken</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/passworddialog.cpp" line="48"/>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/passworddialog.cpp" line="49"/>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/passworddialog.cpp" line="74"/>
+        <source>Zero-length passwords are not permitted</source>
+        <translation>Leere Passwörter sind nicht erlaubt</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/passworddialog.cpp" line="77"/>
+        <source>Re-typed password did not match</source>
+        <translation>Das wiederholte Passwort stimmt nicht überein</translation>
+    </message>
+</context>
+<context>
     <name>RadioChoiceDialog</name>
     <message>
         <location filename="../../src/dialogs/radiochoicedialog.cpp" line="38"/>
@@ -136,92 +354,202 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
     </message>
 </context>
 <context>
+    <name>TemplateFileDialog</name>
+    <message>
+        <location filename="../../src/dialogs/templatedialog.cpp" line="70"/>
+        <source>Default - Single Line Text</source>
+        <translation>Standard - einzeiliger Text</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/templatedialog.cpp" line="108"/>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <location filename="../../src/dialogs/templatedialog.cpp" line="109"/>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>TreeFilterView</name>
+    <message>
+        <location filename="../../src/views/treefilterview.cpp" line="77"/>
+        <source>Filtering by &quot;{0}&quot;, found {1} nodes</source>
+        <translation>Filter &quot;{0}&quot;, {1} Knoten gefunden</translation>
+    </message>
+    <message>
+        <location filename="../../src/views/treefilterview.cpp" line="90"/>
+        <source>Conditional filtering, found {0} nodes</source>
+        <translation>Filter nach Bedingung, {0} Knoten gefunden</translation>
+    </message>
+</context>
+<context>
     <name>TreeLocalControl</name>
     <message>
-        <location filename="../../src/app/treelocalcontrol.cpp" line="345"/>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="377"/>
         <source>Save changes?</source>
         <translation>Änderungen speichern?</translation>
     </message>
     <message>
-        <location filename="../../src/app/treelocalcontrol.cpp" line="346"/>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="378"/>
         <source>Save changes to {}?</source>
         <translation>Änderungen in {} speichern?</translation>
     </message>
     <message>
-        <location filename="../../src/app/treelocalcontrol.cpp" line="428"/>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="463"/>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <location filename="../../src/app/treelocalcontrol.cpp" line="465"/>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="503"/>
         <source>Error - could not write to {}</source>
         <translation>Fehler - {} konnte nicht geschrieben werden</translation>
     </message>
     <message>
-        <location filename="../../src/app/treelocalcontrol.cpp" line="475"/>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="513"/>
         <source>File saved</source>
         <translation>Datei gespeichert</translation>
     </message>
     <message>
-        <location filename="../../src/app/treelocalcontrol.cpp" line="499"/>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="553"/>
         <source>Quarrix - Save As</source>
         <translation>Quarrix - Speichern unter</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treelocalcontrol.cpp" line="672"/>
+        <source>Error - could not delete backup file {}</source>
+        <translation>Fehler - Sicherungsdatei {} konnte nicht gelöscht werden</translation>
     </message>
 </context>
 <context>
     <name>TreeMainControl</name>
     <message>
-        <location filename="../../src/app/treemaincontrol.cpp" line="105"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="191"/>
         <source>Error - could not write config file to %1</source>
         <translation>Fehler - Konfigurationsdatei konnte nicht nach %1 geschrieben werden</translation>
     </message>
     <message>
-        <location filename="../../src/app/treemaincontrol.cpp" line="106"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="192"/>
         <source>missing directory</source>
         <translation>fehlendes Verzeichnis</translation>
     </message>
     <message>
-        <location filename="../../src/app/treemaincontrol.cpp" line="289"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="387"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="588"/>
         <source>Error - could not read file {0}</source>
         <translation>Fehler - Datei {0} konnte nicht gelesen werden</translation>
     </message>
     <message>
-        <location filename="../../src/app/treemaincontrol.cpp" line="294"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="393"/>
         <source>Error - invalid Quarrix file {0}</source>
         <translation>Fehler - ungültige Quarrix-Datei {0}</translation>
     </message>
     <message>
-        <location filename="../../src/app/treemaincontrol.cpp" line="429"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="413"/>
+        <source>Backup file &quot;{}&quot; exists.
+A previous session may have crashed</source>
+        <translation>Sicherungsdatei &quot;{}&quot; ist vorhanden.
+Eine frühere Sitzung ist vielleicht abgestürzt</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="416"/>
+        <source>&amp;Restore Backup</source>
+        <translation>Sicherung &amp;wiederherstellen</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="417"/>
+        <source>&amp;Delete Backup</source>
+        <translation>Sicherung &amp;löschen</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="418"/>
+        <source>&amp;Cancel File Open</source>
+        <translation>Öffnen &amp;abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="428"/>
+        <source>Error - could not rename &quot;{0}&quot; to &quot;{1}&quot;</source>
+        <translation>Fehler - &quot;{0}&quot; konnte nicht in &quot;{1}&quot; umbenannt werden</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="448"/>
+        <source>Error - could not remove backup file {}</source>
+        <translation>Fehler - Sicherungsdatei {} konnte nicht entfernt werden</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="610"/>
+        <source>New File</source>
+        <translation>Neue Datei</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="610"/>
+        <source>&amp;Select Template</source>
+        <translation>&amp;Vorlage wählen</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="635"/>
+        <location filename="../../src/app/treemaincontrol.cpp" line="665"/>
         <source>Quarrix - Open File</source>
         <translation>Quarrix - Datei öffnen</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="647"/>
+        <source>Open Sample File</source>
+        <translation>Beispieldatei öffnen</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="647"/>
+        <source>&amp;Select Sample</source>
+        <translation>&amp;Beispiel wählen</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="695"/>
+        <source>General Options</source>
+        <translation>Allgemeine Einstellungen</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="777"/>
+        <source>Error - basic help file not found</source>
+        <translation>Fehler - Datei der Kurzhilfe nicht gefunden</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="780"/>
+        <source>Quarrix Basic Usage</source>
+        <translation>Quarrix Grundlagen</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/treemaincontrol.cpp" line="794"/>
+        <source>Error - documentation file not found</source>
+        <translation>Fehler - Dokumentationsdatei nicht gefunden</translation>
     </message>
 </context>
 <context>
     <name>TreeView</name>
     <message>
-        <location filename="../../src/views/treeview.cpp" line="238"/>
+        <location filename="../../src/views/treeview.cpp" line="271"/>
         <source>Search for:</source>
         <translation>Suchen nach:</translation>
     </message>
     <message>
-        <location filename="../../src/views/treeview.cpp" line="243"/>
+        <location filename="../../src/views/treeview.cpp" line="276"/>
         <source>Search for: {0}</source>
         <translation>Suchen nach: {0}</translation>
     </message>
     <message>
-        <location filename="../../src/views/treeview.cpp" line="246"/>
+        <location filename="../../src/views/treeview.cpp" line="279"/>
         <source>Search for: {0}  (not found)</source>
         <translation>Suchen nach: {0}  (nicht gefunden)</translation>
     </message>
     <message>
-        <location filename="../../src/views/treeview.cpp" line="256"/>
-        <location filename="../../src/views/treeview.cpp" line="265"/>
+        <location filename="../../src/views/treeview.cpp" line="289"/>
+        <location filename="../../src/views/treeview.cpp" line="298"/>
         <source>Next: {0}</source>
         <translation>Weiter: {0}</translation>
     </message>
     <message>
-        <location filename="../../src/views/treeview.cpp" line="256"/>
-        <location filename="../../src/views/treeview.cpp" line="265"/>
+        <location filename="../../src/views/treeview.cpp" line="289"/>
+        <location filename="../../src/views/treeview.cpp" line="298"/>
         <source>Next: {0}  (not found)</source>
         <translation>Weiter: {0}  (nicht gefunden)</translation>
     </message>
@@ -229,17 +557,17 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
 <context>
     <name>TreeWindow</name>
     <message>
-        <location filename="../../src/views/treewindow.cpp" line="114"/>
+        <location filename="../../src/views/treewindow.cpp" line="117"/>
         <source>Data Output</source>
         <translation>Datenausgabe</translation>
     </message>
     <message>
-        <location filename="../../src/views/treewindow.cpp" line="115"/>
+        <location filename="../../src/views/treewindow.cpp" line="118"/>
         <source>Data Edit</source>
         <translation>Daten bearbeiten</translation>
     </message>
     <message>
-        <location filename="../../src/views/treewindow.cpp" line="116"/>
+        <location filename="../../src/views/treewindow.cpp" line="119"/>
         <source>Title List</source>
         <translation>Titelliste</translation>
     </message>
@@ -247,17 +575,47 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
 <context>
     <name>batchmode</name>
     <message>
-        <location filename="../../src/app/batchmode.cpp" line="31"/>
+        <location filename="../../src/app/batchmode.cpp" line="59"/>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/batchmode.cpp" line="65"/>
+        <source>quarrix: %1: could not read the password: %2</source>
+        <translation>quarrix: %1: das Passwort konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/batchmode.cpp" line="75"/>
+        <source>quarrix: %1: the password is longer than %2 bytes</source>
+        <translation>quarrix: %1: das Passwort ist länger als %2 Bytes</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/batchmode.cpp" line="83"/>
+        <source>quarrix: %1: zero-length passwords are not permitted</source>
+        <translation>quarrix: %1: leere Passwörter sind nicht erlaubt</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/batchmode.cpp" line="100"/>
         <source>quarrix: %1: could not read file: %2</source>
         <translation>quarrix: %1: Datei konnte nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <location filename="../../src/app/batchmode.cpp" line="36"/>
+        <location filename="../../src/app/batchmode.cpp" line="105"/>
         <source>quarrix: %1: not a Quarrix file: %2</source>
         <translation>quarrix: %1: keine Quarrix-Datei: %2</translation>
     </message>
+    <message>
+        <location filename="../../src/app/batchmode.cpp" line="109"/>
+        <source>quarrix: %1: %2</source>
+        <translation>quarrix: %1: %2</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/batchmode.cpp" line="110"/>
+        <source>quarrix: %1: the file is encrypted; give its password with --password-file FILE</source>
+        <translation>quarrix: %1: die Datei ist verschlüsselt; ihr Passwort mit --password-file DATEI angeben</translation>
+    </message>
     <message numerus="yes">
-        <location filename="../../src/app/batchmode.cpp" line="42"/>
+        <location filename="../../src/app/batchmode.cpp" line="118"/>
         <source>quarrix: %1: warning: skipped bad child references in %n node(s)</source>
         <translation>
             <numerusform>quarrix: %1: Warnung: fehlerhafte Kind-Verweise in %n Knoten übersprungen</numerusform>
@@ -265,13 +623,18 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
         </translation>
     </message>
     <message>
-        <location filename="../../src/app/batchmode.cpp" line="88"/>
-        <location filename="../../src/app/batchmode.cpp" line="115"/>
+        <location filename="../../src/app/batchmode.cpp" line="158"/>
+        <source>quarrix: --encrypt needs --password-file FILE</source>
+        <translation>quarrix: --encrypt braucht --password-file DATEI</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/batchmode.cpp" line="175"/>
+        <location filename="../../src/app/batchmode.cpp" line="206"/>
         <source>quarrix: %1: could not write file: %2</source>
         <translation>quarrix: %1: Datei konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../../src/app/batchmode.cpp" line="105"/>
+        <location filename="../../src/app/batchmode.cpp" line="193"/>
         <source>quarrix: unknown export &quot;%1&quot;; valid exports are: %2</source>
         <translation>quarrix: unbekannter Export &quot;%1&quot;; gültige Exporte sind: %2</translation>
     </message>
@@ -505,7 +868,7 @@ Bitte kopieren Sie die folgenden Informationen zur Fehlersuche und senden Sie si
 <context>
     <name>documentopen</name>
     <message>
-        <location filename="../../src/app/documentopen.cpp" line="44"/>
+        <location filename="../../src/app/documentopen.cpp" line="89"/>
         <source>Warning - file corruption!
 Skipped bad child references in the following nodes:</source>
         <translation>Warnung - Datei beschädigt!
@@ -658,6 +1021,29 @@ Fehlerhafte Kind-Verweise in folgenden Knoten wurden übersprungen:</translation
         <location filename="../../src/formats/regexpfield.cpp" line="64"/>
         <source>Escape a Special Character</source>
         <translation>Sonderzeichen maskieren</translation>
+    </message>
+</context>
+<context>
+    <name>filecontainer</name>
+    <message>
+        <location filename="../../src/app/filecontainer.cpp" line="34"/>
+        <source>the encrypted file is larger than %1 MB</source>
+        <translation>die verschlüsselte Datei ist größer als %1 MB</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/filecontainer.cpp" line="65"/>
+        <source>wrong password, or the file was altered</source>
+        <translation>falsches Passwort, oder die Datei wurde verändert</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/filecontainer.cpp" line="66"/>
+        <source>the file is encrypted and no password was given</source>
+        <translation>die Datei ist verschlüsselt, und es wurde kein Passwort angegeben</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/filecontainer.cpp" line="113"/>
+        <source>the document text is larger than %1 MB</source>
+        <translation>der Dokumenttext ist größer als %1 MB</translation>
     </message>
 </context>
 <context>
@@ -1029,70 +1415,107 @@ der Woche</translation>
 <context>
     <name>quarrixmain</name>
     <message>
-        <location filename="../../src/app/quarrixmain.cpp" line="115"/>
+        <location filename="../../src/app/quarrixmain.cpp" line="116"/>
         <source>export the document in format NAME (%1) to the file given by --output and exit, without a window</source>
         <translation>das Dokument ohne Fenster im Format NAME (%1) in die mit --output angegebene Datei exportieren und beenden</translation>
     </message>
     <message>
-        <location filename="../../src/app/quarrixmain.cpp" line="120"/>
+        <location filename="../../src/app/quarrixmain.cpp" line="121"/>
         <source>the file that --export writes</source>
         <translation>die Datei, die --export schreibt</translation>
     </message>
     <message>
+        <location filename="../../src/app/quarrixmain.cpp" line="123"/>
+        <source>--save-as writes a gzip-compressed file</source>
+        <translation>--save-as schreibt eine gzip-komprimierte Datei</translation>
+    </message>
+    <message>
         <location filename="../../src/app/quarrixmain.cpp" line="126"/>
+        <source>--save-as writes an encrypted file, with the password of --password-file</source>
+        <translation>--save-as schreibt eine verschlüsselte Datei, mit dem Passwort aus --password-file</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/quarrixmain.cpp" line="129"/>
+        <source>read the password of an encrypted input or output from the first line of FILE (&quot;-&quot; reads standard input)</source>
+        <translation>das Passwort einer verschlüsselten Ein- oder Ausgabe aus der ersten Zeile von DATEI lesen (&quot;-&quot; liest die Standardeingabe)</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/quarrixmain.cpp" line="137"/>
         <source>Quarrix, an outliner and personal database.
 
 Batch conversion: quarrix --save-as OUT [FILE] writes FILE (or a new
-document) to OUT without opening a window; exit status 1 on failure.</source>
-        <translation>Quarrix, ein Gliederungsprogramm und eine persönliche Datenbank.
+document) to OUT without opening a window; exit status 1 on failure.
+OUT is plain unless --compress or --encrypt is given.</source>
+        <translation>Quarrix, ein Gliederungsprogramm und persönliche Datenbank.
 
-Stapelumwandlung: quarrix --save-as OUT [DATEI] schreibt DATEI (oder ein neues
-Dokument) ohne Fenster nach OUT; Rückgabewert 1 bei einem Fehler.</translation>
+Stapelumwandlung: quarrix --save-as AUS [DATEI] schreibt DATEI (oder ein neues
+Dokument) nach AUS, ohne ein Fenster zu öffnen; Rückgabewert 1 bei Fehlern.
+AUS ist unverpackt, außer mit --compress oder --encrypt.</translation>
     </message>
     <message>
-        <location filename="../../src/app/quarrixmain.cpp" line="130"/>
+        <location filename="../../src/app/quarrixmain.cpp" line="142"/>
         <source>Text export: quarrix --export NAME --output OUT FILE writes the whole
 tree of FILE to OUT in the export format NAME, also without a window.</source>
         <translation>Textexport: quarrix --export NAME --output OUT DATEI schreibt den ganzen
 Baum von DATEI im Exportformat NAME nach OUT, ebenfalls ohne Fenster.</translation>
     </message>
     <message>
-        <location filename="../../src/app/quarrixmain.cpp" line="140"/>
+        <location filename="../../src/app/quarrixmain.cpp" line="155"/>
         <source>input filename(s) to load</source>
         <translation>Eingabedatei(en) zum Laden</translation>
     </message>
     <message>
-        <location filename="../../src/app/quarrixmain.cpp" line="176"/>
+        <location filename="../../src/app/quarrixmain.cpp" line="194"/>
+        <source>quarrix: --password-file needs a file name or &quot;-&quot;</source>
+        <translation>quarrix: --password-file braucht einen Dateinamen oder &quot;-&quot;</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/quarrixmain.cpp" line="196"/>
+        <source>quarrix: --compress and --encrypt are only used with --save-as</source>
+        <translation>quarrix: --compress und --encrypt gelten nur mit --save-as</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/quarrixmain.cpp" line="199"/>
+        <source>quarrix: --password-file is only used with --save-as or --export</source>
+        <translation>quarrix: --password-file gilt nur mit --save-as oder --export</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/quarrixmain.cpp" line="202"/>
+        <source>quarrix: --encrypt needs --password-file FILE</source>
+        <translation>quarrix: --encrypt braucht --password-file DATEI</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/quarrixmain.cpp" line="207"/>
         <source>quarrix: --save-as and --export cannot be combined</source>
         <translation>quarrix: --save-as und --export lassen sich nicht kombinieren</translation>
     </message>
     <message>
-        <location filename="../../src/app/quarrixmain.cpp" line="178"/>
+        <location filename="../../src/app/quarrixmain.cpp" line="209"/>
         <source>quarrix: --output is only used with --export</source>
         <translation>quarrix: --output wird nur mit --export verwendet</translation>
     </message>
     <message>
-        <location filename="../../src/app/quarrixmain.cpp" line="180"/>
+        <location filename="../../src/app/quarrixmain.cpp" line="211"/>
         <source>quarrix: --export needs --output OUT</source>
         <translation>quarrix: --export braucht --output OUT</translation>
     </message>
     <message>
-        <location filename="../../src/app/quarrixmain.cpp" line="182"/>
+        <location filename="../../src/app/quarrixmain.cpp" line="213"/>
         <source>quarrix: --export takes exactly one input file</source>
         <translation>quarrix: --export nimmt genau eine Eingabedatei</translation>
     </message>
     <message>
-        <location filename="../../src/app/quarrixmain.cpp" line="188"/>
+        <location filename="../../src/app/quarrixmain.cpp" line="219"/>
         <source>quarrix: --save-as takes at most one input file</source>
         <translation>quarrix: --save-as nimmt höchstens eine Eingabedatei</translation>
     </message>
     <message>
-        <location filename="../../src/app/quarrixmain.cpp" line="108"/>
+        <location filename="../../src/app/quarrixmain.cpp" line="109"/>
         <source>language code for GUI translation</source>
         <translation>Sprachcode für die Übersetzung der Oberfläche</translation>
     </message>
     <message>
-        <location filename="../../src/app/quarrixmain.cpp" line="111"/>
+        <location filename="../../src/app/quarrixmain.cpp" line="112"/>
         <source>write the document to OUT and exit, without a window</source>
         <translation>das Dokument ohne Fenster nach OUT schreiben und beenden</translation>
     </message>
@@ -2037,7 +2460,7 @@ Baum von DATEI im Exportformat NAME nach OUT, ebenfalls ohne Fenster.</translati
 <context>
     <name>treestructure</name>
     <message>
-        <location filename="../../src/model/treestructure.cpp" line="23"/>
+        <location filename="../../src/model/treestructure.cpp" line="25"/>
         <source>Main</source>
         <translation>Haupt</translation>
     </message>

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include "app/dialogslot.h"
 #include "app/documentopen.h"
 #include "app/filecontainer.h"
 #include "app/globalref.h"
@@ -735,6 +736,28 @@ void TreeMainControl::formatSelectAll()
         text->selectAll();
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
         plain->selectAll();
+}
+
+DialogSlot *TreeMainControl::setDialogSlot(const QString &commandKey,
+                                           std::function<QDialog *()> create,
+                                           std::function<void(QDialog *)> beforeShow,
+                                           std::function<void(QDialog *)> afterShow)
+{
+    QAction *action = m_allActions.value(commandKey);
+    if (!action)
+        return nullptr;
+    delete dialogSlot(commandKey);
+    auto *slot = new DialogSlot(action, std::move(create), std::move(beforeShow),
+                                std::move(afterShow), this);
+    m_dialogSlots[commandKey] = slot;
+    action->setEnabled(true);
+    return slot;
+}
+
+DialogSlot *TreeMainControl::dialogSlot(const QString &commandKey) const
+{
+    const auto found = m_dialogSlots.find(commandKey);
+    return found == m_dialogSlots.end() ? nullptr : found->second;
 }
 
 HelpView *TreeMainControl::helpView() const

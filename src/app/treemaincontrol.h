@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,11 +14,13 @@
 #include "model/documentfile.h"
 #include "settings/commandset.h"
 
+class DialogSlot;
 class HelpView;
 class IconDict;
 class Options;
 class RecentFileList;
 class QAction;
+class QDialog;
 class QLocalServer;
 class QStatusBar;
 class QSystemTrayIcon;
@@ -80,6 +83,13 @@ public:
     void updateActionsAvail(QWidget *oldWidget, QWidget *newWidget);
 
     RecentFileList *recentFiles() const { return m_recentFiles.get(); }
+    // Puts a shared non-modal dialog behind its checkable command (such as
+    // ToolsFindText); the command is enabled from then on.
+    DialogSlot *setDialogSlot(const QString &commandKey,
+                              std::function<QDialog *()> create,
+                              std::function<void(QDialog *)> beforeShow = {},
+                              std::function<void(QDialog *)> afterShow = {});
+    DialogSlot *dialogSlot(const QString &commandKey) const;
     HelpView *helpView() const;
     // Resource directories fixed at installation; empty when not installed.
     static QString preferredDir(const QString &resourceName);
@@ -122,4 +132,5 @@ private:
     QList<QAction *> m_windowMenuEntries;
     std::unique_ptr<RecentFileList> m_recentFiles;
     QPointer<HelpView> m_helpView;
+    std::map<QString, DialogSlot *> m_dialogSlots;
 };
