@@ -7,13 +7,17 @@
 #include "model/documentfile.h"
 #include "model/mathrecalc.h"
 
-// The new-file templates and sample documents shipped in data/: each must open
-// cleanly, be exactly what a save writes, and already hold the math values and
-// conditional types that the program would give it on the first refresh.
+// The new-file templates, sample documents and the full documentation shipped in
+// data/: each must open cleanly, be exactly what a save writes, and already hold
+// the math values and conditional types that the program would give it on the
+// first refresh.
 
 namespace {
 
 const char *const shippedDirs[] = {"templates", "samples"};
+
+// Opened by name from the documentation directory, so it has no naming rule.
+const char *const documentationFile = "doc/documentation.qrrx";
 
 QStringList shippedFiles(const QString &dirName)
 {
@@ -81,6 +85,8 @@ private slots:
                 QTest::newRow(row.constData()) << path;
             }
         }
+        QTest::newRow(documentationFile)
+            << QStringLiteral(QUARRIX_SOURCE_DIR "/data/") + QLatin1String(documentationFile);
     }
 
     void opensAndSavesIdentically()
@@ -112,8 +118,17 @@ private slots:
             }
         }
 
-        // no value that its field cannot show
+        // no value that its field cannot show, and no internal link to a missing node
+        const QRegularExpression internalLink(QStringLiteral("href=\"#([^\"]*)\""));
         for (TreeNode *node : structure.descendantGen()) {
+            for (const NodeData::Entry &entry : node->data.entries()) {
+                QRegularExpressionMatchIterator links = internalLink.globalMatch(entry.second);
+                while (links.hasNext()) {
+                    const QString target = links.next().captured(1);
+                    QVERIFY2(structure.nodeDict.contains(target),
+                             qPrintable(node->uId + QLatin1String(" links to ") + target));
+                }
+            }
             QVERIFY2(!node->title().isEmpty(), qPrintable(node->uId));
             const QString shown = node->title() + QLatin1Char('\n') + node->output(true).join('\n');
             QVERIFY2(!shown.contains(QLatin1String("#####")), qPrintable(shown));
