@@ -7,7 +7,9 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "app/dialogslot.h"
@@ -16,11 +18,13 @@
 #include "app/treelocalcontrol.h"
 #include "app/treemaincontrol.h"
 #include "dialogs/aboutdialog.h"
+#include "dialogs/optiondialog.h"
 #include "dialogs/templatedialog.h"
 #include "modalanswer.h"
 #include "model/jsonvalue.h"
 #include "model/treestructure.h"
 #include "processutil.h"
+#include "settings/optiondefaults.h"
 #include "settings/options.h"
 #include "testutil.h"
 #include "views/helpview.h"
@@ -516,6 +520,50 @@ private slots:
         QVERIFY(!dialog->isVisible());
         QCOMPARE(made, 1);
         QCOMPARE(shows, 2);
+    }
+
+    void generalOptionsReachEveryDocument()
+    {
+        const QString path = writeDoc(m_env.root.filePath("opts/o.qrrx"), treeDoc());
+        TreeMainControl control({path});
+        control.createLocalControl();
+        QStringList titles;
+        ModalAnswer options([&titles](QWidget *modal) {
+            auto *dialog = qobject_cast<OptionDialog *>(modal);
+            if (!dialog)
+                return false;
+            titles.append(dialog->windowTitle());
+            qobject_cast<QSpinBox *>(dialog->control(QStringLiteral("UndoLevels")))->setValue(2);
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->text() == QLatin1String("&OK"))
+                    button->click();
+            }
+            return true;
+        });
+        control.allActions().value(QStringLiteral("ToolsGenOptions"))->trigger();
+        QCOMPARE(titles, QStringList({"General Options"}));
+        for (TreeLocalControl *doc : control.localControls()) {
+            QCOMPARE(doc->structure()->undoList->levels(), 2);
+            QVERIFY(!doc->isModified());
+        }
+        // written at once
+        Options stored(QStringLiteral("general"));
+        setGenOptionDefaults(stored);
+        QVERIFY(stored.readFile());
+        QCOMPARE(stored.intValue(QStringLiteral("UndoLevels")), 2);
+    }
+
+    void typeStructureOpensAsImportedDocument()
+    {
+        const QString path = writeDoc(m_env.root.filePath("types/t.qrrx"), treeDoc());
+        TreeMainControl control({path});
+        control.allActions().value(QStringLiteral("DataVisualConfig"))->trigger();
+        QCOMPARE(control.localControls().size(), std::size_t(2));
+        TreeLocalControl *doc = control.activeControl();
+        QCOMPARE(doc->filePath(), QStringLiteral("structure.qrrx"));
+        QVERIFY(doc->imported);
+        QVERIFY(!doc->structure()->childList.empty());
+        QCOMPARE(doc->activeWindow()->rightTabs->currentIndex(), 0);
     }
 
     void quitClosesTheOthersWhenOneCancels()
