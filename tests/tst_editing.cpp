@@ -255,6 +255,34 @@ private slots:
         QCOMPARE(doc.text(), after);
     }
 
+    // A data change seen through its undo entry: everything that reads the
+    // node is recalculated — the parents of a clone, the readers of a top
+    // node's fields through root references — before and after undo.
+    void dataChangesRecalculateTheirReaders_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("top node read by root references") << "a";
+        QTest::newRow("clone under two parents") << "x";
+        QTest::newRow("child of a clone") << "x1";
+    }
+
+    void dataChangesRecalculateTheirReaders()
+    {
+        QFETCH(QString, id);
+        Doc doc(fullyRecalculated(mathDocument()));
+        const QByteArray start = doc.text();
+        TreeNode *node = doc.structure->nodeDict.value(id);
+        DataUndo::record(doc.undo(), {node});
+        node->data.insert(QStringLiteral("Amount"), QStringLiteral("1000"));
+        doc.structure->updateChangedMathFields();
+        const QByteArray after = doc.text();
+        QVERIFY(after != start);
+        QCOMPARE(after, fullyRecalculated(after));
+        doc.undo().undo();
+        doc.structure->updateChangedMathFields();
+        QCOMPARE(doc.text(), start);
+    }
+
     void everyEditIsReversible()
     {
         QFETCH(QString, operation);

@@ -358,6 +358,44 @@ private slots:
         QCOMPARE(view->treeSelection()->selectedSpots(), std::vector<TreeSpot *>{spotOf(doc, "a")});
     }
 
+    void stateKeptWhenAnotherFileTakesTheWindow()
+    {
+        const QString first = writeDoc(m_env.root.filePath("take/first.qrrx"), treeDoc());
+        const QString second = writeDoc(m_env.root.filePath("take/second.qrrx"), treeDoc());
+        TreeMainControl control({first});
+        setGeneral(QStringLiteral("OpenNewWindow"), false);
+        TreeLocalControl *doc = control.activeControl();
+        doc->activeWindow()->treeView->collapseSpot(spotOf(doc, "a"));
+        doc->activeWindow()->treeView->treeSelection()->selectSpots({spotOf(doc, "c")});
+        control.openFile(second);
+        QCOMPARE(control.localControls().size(), std::size_t(1));
+        control.openFile(first);
+        doc = control.activeControl();
+        QCOMPARE(doc->filePath(), first);
+        QVERIFY(!doc->activeWindow()->treeView->isSpotExpanded(spotOf(doc, "a")));
+        QCOMPARE(doc->activeWindow()->treeView->treeSelection()->selectedSpots(),
+                 std::vector<TreeSpot *>{spotOf(doc, "c")});
+    }
+
+    void recentEntryOpensBesideAModifiedDocument()
+    {
+        const QString path = writeDoc(m_env.root.filePath("beside/b.qrrx"), treeDoc());
+        TreeMainControl control({});
+        TreeLocalControl *modified = control.activeControl();
+        control.openFile(path);
+        control.activeControl()->closeWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(control.localControls().size(), std::size_t(1));
+        modified->setModified(true);
+        BoxAnswer boxes(QMessageBox::Cancel);
+        const QList<QAction *> entries = control.recentFiles()->getActions(&control);
+        QCOMPARE(entries.size(), 1);
+        // files open in new windows, so nothing has to be saved first
+        entries.front()->trigger();
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(control.activeControl()->filePath(), path);
+    }
+
     void staleStateFallsBackToTopNodes()
     {
         RecentFileItem item;

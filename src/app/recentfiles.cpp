@@ -175,8 +175,10 @@ std::optional<QString> RecentFileList::firstPath() const
 
 void RecentFileList::saveTreeState(TreeLocalControl *localControl)
 {
-    RecentFileItem *item
-        = localControl->filePath().isEmpty() ? nullptr : find(localControl->filePath());
+    // a bare name of a sample or generated document is no file of the list
+    RecentFileItem *item = localControl->filePath().isEmpty() || localControl->imported
+                               ? nullptr
+                               : find(localControl->filePath());
     TreeWindow *window = localControl->activeWindow();
     if (!item || !window)
         return;

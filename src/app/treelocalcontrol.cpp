@@ -171,6 +171,9 @@ void TreeLocalControl::updateTree(bool setModified)
     const TreeFormats &formats = *m_structure->treeFormats;
     if (!formats.conditionalTypes.empty())
         typeChanges = setDescendantConditionalTypes(*m_structure, formats);
+    // nodes that changed type by their conditions were not noted by any edit
+    if (typeChanges > 0)
+        m_structure->noteAllChanged();
     updateAllMathFields();
     m_model->layoutRefresh();
     for (TreeWindow *window : m_windows) {
@@ -198,8 +201,9 @@ void TreeLocalControl::updateRightViews(bool setModified, bool otherTrees)
 void TreeLocalControl::updateAll(bool setModified)
 {
     const TreeFormats &formats = *m_structure->treeFormats;
-    if (!formats.conditionalTypes.empty())
-        setDescendantConditionalTypes(*m_structure, formats);
+    if (!formats.conditionalTypes.empty()
+        && setDescendantConditionalTypes(*m_structure, formats) > 0)
+        m_structure->noteAllChanged();
     updateAllMathFields();
     m_model->layoutRefresh();
     for (TreeWindow *window : m_windows) {
@@ -435,14 +439,16 @@ void TreeLocalControl::releaseWindow(TreeWindow *window)
     const auto it = std::find(m_windows.begin(), m_windows.end(), window);
     if (it == m_windows.end())
         return;
+    // the closing is reported while the window still shows this document,
+    // so that its tree state can be recorded
+    if (m_windows.size() == 1)
+        emit controlClosed(this);
     m_windows.erase(it);
     m_ownWindows.erase(std::remove(m_ownWindows.begin(), m_ownWindows.end(), window),
                        m_ownWindows.end());
     disconnect(window, nullptr, this, nullptr);
     if (m_activeWindow == window)
         m_activeWindow = m_windows.empty() ? nullptr : m_windows.back();
-    if (m_windows.empty())
-        emit controlClosed(this);
 }
 
 QString TreeLocalControl::shortWindowPath(const QString &path)
@@ -612,11 +618,9 @@ void TreeLocalControl::setPropertyValues(const FilePropertyValues &values)
     // one undo step brings all four back together
     ParamUndo::record(undoList(), {{QStringLiteral("properties"),
                                     [this] { return QVariant::fromValue(propertyValues()); },
+                                    // undo and redo refresh everything afterwards
                                     [this](const QVariant &value) {
-                                        const bool zeroBlanks = m_structure->mathZeroBlanks;
                                         applyPropertyValues(value.value<FilePropertyValues>());
-                                        if (m_structure->mathZeroBlanks != zeroBlanks)
-                                            updateAll(false);
                                     }}});
     applyPropertyValues(values);
 }

@@ -360,7 +360,10 @@ void TreeMainControl::openFile(const QString &path,
             }
         }
     }
-    if (checkModified && !forceNewWindow && m_activeControl && !m_activeControl->checkSaveChanges())
+    if (checkModified && !forceNewWindow && m_activeControl
+        && !(globalref::genOptions
+             && globalref::genOptions->boolValue(QStringLiteral("OpenNewWindow")))
+        && !m_activeControl->checkSaveChanges())
         return;
     if (!checkAutoSave(absPath, forceNewWindow)) {
         if (m_localControls.empty())

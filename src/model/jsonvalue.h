@@ -67,7 +67,9 @@ public:
     bool isObject() const { return m_type == Type::Object; }
 
     bool toBool() const { return m_bool; }
-    std::int64_t toInt() const { return m_type == Type::Double ? std::int64_t(m_double) : m_int; }
+    // Out-of-range and NaN doubles clamp instead of overflowing the conversion.
+    static std::int64_t doubleToInt(double value);
+    std::int64_t toInt() const { return m_type == Type::Double ? doubleToInt(m_double) : m_int; }
     double toDouble() const { return m_type == Type::Int ? double(m_int) : m_double; }
     const QString &toString() const { return m_string; }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <QIODevice>
@@ -28,6 +29,17 @@ bool codePointLess(const QString &a, const QString &b)
             return sortableCodeUnit(ua) < sortableCodeUnit(ub);
     }
     return a.size() < b.size();
+}
+
+std::int64_t JsonValue::doubleToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9223372036854775807.0)
+        return std::numeric_limits<std::int64_t>::max();
+    if (value <= -9223372036854775808.0)
+        return std::numeric_limits<std::int64_t>::min();
+    return std::int64_t(value);
 }
 
 JsonValue JsonValue::fromStringList(const QStringList &list)

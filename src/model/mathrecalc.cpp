@@ -168,8 +168,22 @@ bool updateMathFieldsAround(TreeStructure &structure,
         for (TreeNode *child : parent->childList)
             addSeed(child);
     }
-    for (TreeNode *node : movedNodes)
+    // a moved branch can end up under another top-level node, whose fields its
+    // root references then read
+    bool rootRefs = false;
+    for (const auto &entry : formats.mathFieldRefDict) {
+        for (const auto &ref : entry.second)
+            rootRefs = rootRefs || ref->mark() == QLatin1String("$");
+    }
+    for (TreeNode *node : movedNodes) {
+        if (!live(node))
+            continue;
         addSeed(node);
+        if (rootRefs) {
+            for (TreeNode *descendant : node->descendantGen())
+                addSeed(descendant);
+        }
+    }
     for (TreeNode *node : changedNodes) {
         if (!live(node))
             continue;
@@ -178,6 +192,21 @@ bool updateMathFieldsAround(TreeStructure &structure,
             addSeed(parent);
         for (TreeNode *child : node->childList)
             addSeed(child);
+        // whatever reads its fields, old ones kept in its data included
+        const auto addReaders = [&](const QString &fieldName) {
+            if (const RefList *refs = readersOf(formats, fieldName)) {
+                for (const auto &ref : *refs) {
+                    for (TreeNode *dependent : ref->dependentEqnNodes(*node))
+                        addSeed(dependent);
+                }
+            }
+        };
+        for (const auto &entry : node->data.entries())
+            addReaders(entry.first);
+        if (node->formatRef) {
+            for (const QString &fieldName : node->formatRef->fieldNames())
+                addReaders(fieldName);
+        }
     }
 
     std::unordered_map<const NodeFormat *, std::vector<const MathField *>> fieldsByType;
@@ -220,6 +249,9 @@ bool updateMathFieldsAround(TreeStructure &structure,
         }
         work.assign(next.begin(), next.end());
     }
+    // stopped before the values settled: only a full pass gets them right
+    if (!work.empty())
+        return updateAllMathFields(structure) || changed;
     return changed;
 }
 

@@ -184,6 +184,20 @@ bool EquationFieldRef::isEqnType(const TreeNode &node) const
     return node.formatRef && node.formatRef->name == eqnTypeName;
 }
 
+std::vector<TreeNode *> EquationFieldRef::eqnParents(const TreeNode &node) const
+{
+    // a clone is a child of each of its parents, and each one reads it
+    std::vector<TreeNode *> result;
+    for (const TreeSpot *spot : node.spotRefs) {
+        if (!spot->parentSpot || !spot->parentSpot->parentSpot)
+            continue;
+        TreeNode *parent = spot->parentSpot->nodeRef;
+        if (isEqnType(*parent) && std::find(result.begin(), result.end(), parent) == result.end())
+            result.push_back(parent);
+    }
+    return result;
+}
+
 std::optional<MathValue> EquationFieldRef::fieldValue(const TreeNode &node,
                                                       const MathValue &zeroValue,
                                                       bool zeroBlanks,
@@ -309,13 +323,7 @@ std::optional<MathValue> EquationChildRef::referenceValue(const TreeNode &node,
 
 std::vector<TreeNode *> EquationChildRef::dependentEqnNodes(TreeNode &node) const
 {
-    const TreeSpot *spot = firstSpot(node);
-    if (!spot || !spot->parentSpot || !spot->parentSpot->parentSpot)
-        return {};
-    TreeNode *parent = spot->parentSpot->nodeRef;
-    if (isEqnType(*parent))
-        return {parent};
-    return {};
+    return eqnParents(node);
 }
 
 std::shared_ptr<EquationFieldRef> EquationChildCountRef::clone() const
@@ -331,13 +339,7 @@ EquationChildCountRef::referenceValue(const TreeNode &node, const MathValue &, b
 
 std::vector<TreeNode *> EquationChildCountRef::dependentEqnNodes(TreeNode &node) const
 {
-    const TreeSpot *spot = firstSpot(node);
-    if (!spot || !spot->parentSpot || !spot->parentSpot->parentSpot)
-        return {};
-    TreeNode *parent = spot->parentSpot->nodeRef;
-    if (isEqnType(*parent))
-        return {parent};
-    return {};
+    return eqnParents(node);
 }
 
 // ---- MathEquation ----

@@ -78,6 +78,8 @@ protected:
                                         bool zeroBlanks,
                                         bool noMarkup) const;
     bool isEqnType(const TreeNode &node) const;
+    // The node's parents (one per place it has) that hold this equation.
+    std::vector<TreeNode *> eqnParents(const TreeNode &node) const;
 };
 
 class EquationParentRef : public EquationFieldRef
