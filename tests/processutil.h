@@ -94,6 +94,13 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// Writes a document file and returns its absolute path.
+inline QString writeDoc(const QString &path, const QByteArray &text)
+{
+    writeFile(path, text);
+    return QFileInfo(path).absoluteFilePath();
+}
+
 // Every file and directory below dir, sorted, to see what a run left behind.
 inline QStringList filesUnder(const QString &dir)
 {

@@ -14,6 +14,7 @@
 #include "app/treemaincontrol.h"
 #include "dialogs/filepropertiesdialog.h"
 #include "dialogs/passworddialog.h"
+#include "givenpassword.h"
 #include "modalanswer.h"
 #include "model/documentfile.h"
 #include "processutil.h"
@@ -22,32 +23,6 @@
 #include "views/treewindow.h"
 
 namespace {
-
-class GivenPassword final : public PasswordSource
-{
-public:
-    explicit GivenPassword(const QString &password)
-        : m_password(password)
-    {}
-    std::optional<QString> password(const QString &) override
-    {
-        if (m_given)
-            return std::nullopt;
-        m_given = true;
-        return m_password;
-    }
-    void rejected(const QString &) override {}
-
-private:
-    QString m_password;
-    bool m_given = false;
-};
-
-OpenedDocument openWith(const QString &path, const QString &password = QString())
-{
-    GivenPassword source(password);
-    return DocumentOpener::open(path, &source);
-}
 
 QString firstTitle(const OpenedDocument &opened)
 {

@@ -35,16 +35,6 @@
 
 namespace {
 
-QString writeDoc(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(text);
-    return QFileInfo(path).absoluteFilePath();
-}
-
 // a(a1(a11), a2), b(b1), c
 QByteArray treeDoc(const QString &topTitle = QStringLiteral("A"))
 {

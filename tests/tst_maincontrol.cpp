@@ -19,16 +19,6 @@
 
 namespace {
 
-QString writeDoc(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(text);
-    return QFileInfo(path).absoluteFilePath();
-}
-
 QStringList topTitles(TreeWindow *window)
 {
     QStringList titles;

@@ -20,6 +20,7 @@
 #include "app/globalref.h"
 #include "app/treelocalcontrol.h"
 #include "app/treemaincontrol.h"
+#include "givenpassword.h"
 #include "modalanswer.h"
 #include "model/documentfile.h"
 #include "processutil.h"
@@ -32,12 +33,6 @@
 #include "views/treewindow.h"
 
 namespace {
-
-QString writeDoc(const QString &path, const QByteArray &text)
-{
-    writeFile(path, text);
-    return QFileInfo(path).absoluteFilePath();
-}
 
 // Chooses a name and a filter in the next file dialog, or cancels it.
 struct FileDialogAnswer
@@ -65,31 +60,10 @@ struct FileDialogAnswer
     {}
 };
 
-class GivenPassword final : public PasswordSource
-{
-public:
-    explicit GivenPassword(const QString &password)
-        : m_password(password)
-    {}
-    std::optional<QString> password(const QString &) override
-    {
-        if (m_given)
-            return std::nullopt;
-        m_given = true;
-        return m_password;
-    }
-    void rejected(const QString &) override {}
-
-private:
-    QString m_password;
-    bool m_given = false;
-};
-
 // The top titles of the document at path, read in whatever container it is.
 QStringList titlesIn(const QString &path, const QString &password = QString())
 {
-    GivenPassword source(password);
-    OpenedDocument opened = DocumentOpener::open(path, &source);
+    OpenedDocument opened = openWith(path, password);
     QStringList titles;
     if (opened.content.structure) {
         for (TreeSpot *spot : opened.content.structure->rootSpots())

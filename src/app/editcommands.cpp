@@ -2,6 +2,7 @@
 // structure commands of the tree.
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -399,52 +400,43 @@ void TreeLocalControl::nodeUnindent()
     updateAll();
 }
 
-void TreeLocalControl::nodeMoveUp()
+void TreeLocalControl::moveSelection(
+    const std::function<std::vector<TreeSpot *>(const TreeSpotList &)> &move)
 {
     TreeView *view = activeTreeView();
     if (!view)
         return;
     view->endEditing();
-    const TreeSpotList spots(view->treeSelection()->selectedSpots());
-    const std::vector<TreeSpot *> moved = spots.move(*m_structure, undoList(), true);
+    const std::vector<TreeSpot *> moved
+        = move(TreeSpotList(view->treeSelection()->selectedSpots()));
     updateAll();
     view->treeSelection()->selectSpots(moved);
+}
+
+void TreeLocalControl::nodeMoveUp()
+{
+    moveSelection(
+        [this](const TreeSpotList &spots) { return spots.move(*m_structure, undoList(), true); });
 }
 
 void TreeLocalControl::nodeMoveDown()
 {
-    TreeView *view = activeTreeView();
-    if (!view)
-        return;
-    view->endEditing();
-    const TreeSpotList spots(view->treeSelection()->selectedSpots());
-    const std::vector<TreeSpot *> moved = spots.move(*m_structure, undoList(), false);
-    updateAll();
-    view->treeSelection()->selectSpots(moved);
+    moveSelection(
+        [this](const TreeSpotList &spots) { return spots.move(*m_structure, undoList(), false); });
 }
 
 void TreeLocalControl::nodeMoveFirst()
 {
-    TreeView *view = activeTreeView();
-    if (!view)
-        return;
-    view->endEditing();
-    const TreeSpotList spots(view->treeSelection()->selectedSpots());
-    const std::vector<TreeSpot *> moved = spots.moveToEnd(*m_structure, undoList(), true);
-    updateAll();
-    view->treeSelection()->selectSpots(moved);
+    moveSelection([this](const TreeSpotList &spots) {
+        return spots.moveToEnd(*m_structure, undoList(), true);
+    });
 }
 
 void TreeLocalControl::nodeMoveLast()
 {
-    TreeView *view = activeTreeView();
-    if (!view)
-        return;
-    view->endEditing();
-    const TreeSpotList spots(view->treeSelection()->selectedSpots());
-    const std::vector<TreeSpot *> moved = spots.moveToEnd(*m_structure, undoList(), false);
-    updateAll();
-    view->treeSelection()->selectSpots(moved);
+    moveSelection([this](const TreeSpotList &spots) {
+        return spots.moveToEnd(*m_structure, undoList(), false);
+    });
 }
 
 QStringList TreeLocalControl::typeMenuTexts(const QStringList &names)

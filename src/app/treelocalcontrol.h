@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -21,6 +22,7 @@ class TreeModel;
 class TreeSpot;
 class TreeNode;
 class TreeSelection;
+class TreeSpotList;
 class TreeView;
 class TreeWindow;
 
@@ -163,6 +165,8 @@ private:
     void createUndoLists();
     void connectEditCommands();
     TreeView *activeTreeView() const;
+    // Runs a move of the selected spots, refreshes, and selects the moved spots.
+    void moveSelection(const std::function<std::vector<TreeSpot *>(const TreeSpotList &)> &move);
     UndoRedoList &undoList() const { return *m_structure->undoList; }
     void pasteSiblings(bool before, bool clones);
     void selectAfterEdit(const std::vector<TreeSpot *> &spots, bool rename);

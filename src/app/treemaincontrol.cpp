@@ -558,17 +558,15 @@ void TreeMainControl::toggleTrayShow()
 
 QList<QAction *> TreeMainControl::windowMenuEntries(QObject *parent)
 {
-    // the entries of the last showing are no longer in any menu
-    qDeleteAll(m_windowMenuEntries);
-    m_windowMenuEntries.clear();
+    QList<QAction *> entries;
     int number = 1;
     for (TreeLocalControl *control : m_localControls) {
         const QList<QAction *> actions
             = control->windowActions(parent, number, control == m_activeControl);
         number += actions.size();
-        m_windowMenuEntries += actions;
+        entries += actions;
     }
-    return m_windowMenuEntries;
+    return entries;
 }
 
 void TreeMainControl::showOpenedDocument(TreeLocalControl *control)
@@ -592,6 +590,18 @@ TreeLocalControl *TreeMainControl::openDataFile(const QString &path, bool forceN
         return nullptr;
     }
     return createLocalControl(QString(), std::move(opened.content), forceNewWindow);
+}
+
+void TreeMainControl::showAsImported(TreeLocalControl *control,
+                                     const QString &bareName,
+                                     bool outputTab)
+{
+    control->setFilePath(bareName);
+    control->updateWindowCaptions();
+    control->expandRootNodes();
+    control->imported = true;
+    if (outputTab && control->activeWindow())
+        control->activeWindow()->rightTabs->setCurrentIndex(0);
 }
 
 bool TreeMainControl::mayReplaceActive()
@@ -654,10 +664,7 @@ void TreeMainControl::fileOpenSample()
     TreeLocalControl *control = openDataFile(dialog.selectedPath(), false);
     if (!control)
         return;
-    control->setFilePath(dialog.selectedName() + QStringLiteral(".qrrx"));
-    control->updateWindowCaptions();
-    control->expandRootNodes();
-    control->imported = true;
+    showAsImported(control, dialog.selectedName() + QStringLiteral(".qrrx"), false);
 }
 
 void TreeMainControl::fileImport()
@@ -681,12 +688,7 @@ void TreeMainControl::dataVisualConfig()
     DocumentReadResult content;
     content.structure = std::move(structure);
     TreeLocalControl *control = createLocalControl(QString(), std::move(content), true);
-    control->setFilePath(QStringLiteral("structure.qrrx"));
-    control->updateWindowCaptions();
-    control->expandRootNodes();
-    control->imported = true;
-    if (TreeWindow *window = control->activeWindow())
-        window->rightTabs->setCurrentIndex(0);
+    showAsImported(control, QStringLiteral("structure.qrrx"), true);
 }
 
 void TreeMainControl::toolsGenOptions()
@@ -800,12 +802,7 @@ void TreeMainControl::helpViewFull()
     TreeLocalControl *control = openDataFile(path, true);
     if (!control)
         return;
-    control->setFilePath(QStringLiteral("documentation.qrrx"));
-    control->updateWindowCaptions();
-    control->expandRootNodes();
-    control->imported = true;
-    if (TreeWindow *window = control->activeWindow())
-        window->rightTabs->setCurrentIndex(0);
+    showAsImported(control, QStringLiteral("documentation.qrrx"), true);
 }
 
 void TreeMainControl::helpAbout()

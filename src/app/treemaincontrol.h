@@ -64,7 +64,8 @@ public:
     void updateLocalControlRef(TreeLocalControl *control);
     void removeLocalControlRef(TreeLocalControl *control);
 
-    // Window-menu entries for every window of every document, numbered from 1.
+    // Window-menu entries for every window of every document, numbered from 1,
+    // owned by parent.
     QList<QAction *> windowMenuEntries(QObject *parent);
     const commandset::ActionMap &allActions() const { return m_allActions; }
 
@@ -112,8 +113,10 @@ private:
     // After a document was created from a file: its remembered tree state,
     // else its top nodes expanded and the first one selected.
     void showOpenedDocument(TreeLocalControl *control);
-    // A document from a data file: untitled or a bare name, and saved only with a new name.
+    // A document read from a data file (template, sample, documentation).
     TreeLocalControl *openDataFile(const QString &path, bool forceNewWindow);
+    // A document of a data file under a bare name, saved only with a new name.
+    void showAsImported(TreeLocalControl *control, const QString &bareName, bool outputTab);
     // Whether a new document may take the active one's place (after its save prompt).
     bool mayReplaceActive();
 
@@ -129,7 +132,6 @@ private:
     std::unique_ptr<IconDict> m_toolIcons;
     std::unique_ptr<IconDict> m_treeIcons;
     commandset::ActionMap m_allActions;
-    QList<QAction *> m_windowMenuEntries;
     std::unique_ptr<RecentFileList> m_recentFiles;
     QPointer<HelpView> m_helpView;
     std::map<QString, DialogSlot *> m_dialogSlots;

@@ -578,8 +578,12 @@ void removeGeneratedEntries(QMenu *menu)
     const QList<QAction *> current = menu->actions();
     for (QAction *action : current) {
         const QString text = action->text();
-        if (text.size() > 1 && text.at(0) == QLatin1Char('&') && text.at(1).isDigit())
+        if (text.size() > 1 && text.at(0) == QLatin1Char('&') && text.at(1).isDigit()) {
             menu->removeAction(action);
+            // the entries are made anew for each showing, owned by the menu
+            if (action->parent() == menu)
+                action->deleteLater();
+        }
     }
 }
 

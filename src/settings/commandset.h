@@ -106,7 +106,8 @@ const QStringList &menuEntries(MenuIndex menu);
 // menus by MenuIndex. Missing commands are skipped.
 QList<QMenu *> buildMenuBar(QMenuBar *menuBar, const ActionMap &actions);
 // Removes entries generated before showing (recent files, window list): their
-// texts start with "&" and a digit, which no fixed command does.
+// texts start with "&" and a digit, which no fixed command does. Those the
+// menu owns are deleted.
 void removeGeneratedEntries(QMenu *menu);
 
 } // namespace commandset

@@ -203,13 +203,6 @@ void TreeWindow::buildMenus()
     QMenu *fileMenu = menus.value(commandset::FileMenu);
     if (fileMenu) {
         connect(fileMenu, &QMenu::aboutToShow, this, [this, fileMenu] {
-            // the entries of the last showing belong to this menu
-            for (QAction *action : fileMenu->actions()) {
-                if (action->parent() == fileMenu && !action->isSeparator()
-                    && action->text().startsWith(QLatin1Char('&')) && action->text().size() > 1
-                    && action->text().at(1).isDigit())
-                    action->deleteLater();
-            }
             commandset::removeGeneratedEntries(fileMenu);
             TreeMainControl *control = mainControl();
             if (!control || !control->recentFiles())
