@@ -27,6 +27,15 @@ struct ProgramEnv
     // GUI start asks where to keep the configuration.
     void prepareConfigDir() const { QDir().mkpath(home() + QStringLiteral("/.quarrix-3.1")); }
 
+    // This test process itself runs with that HOME, TMPDIR and configuration
+    // directory (for tests that make the program's controls in-process).
+    void useInThisProcess() const
+    {
+        qputenv("TMPDIR", tmp().toLocal8Bit());
+        qputenv("HOME", home().toLocal8Bit());
+        prepareConfigDir();
+    }
+
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -112,12 +112,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TMPDIR", m_env.tmp().toLocal8Bit());
-        qputenv("HOME", m_env.home().toLocal8Bit());
-        m_env.prepareConfigDir();
-    }
+    void initTestCase() { m_env.useInThisProcess(); }
 
     void init()
     {

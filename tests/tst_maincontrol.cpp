@@ -38,13 +38,7 @@ private:
     ProgramEnv m_env;
 
 private slots:
-    void initTestCase()
-    {
-        // keep this process's single-instance socket and HOME apart from everything else
-        qputenv("TMPDIR", m_env.tmp().toLocal8Bit());
-        qputenv("HOME", m_env.home().toLocal8Bit());
-        m_env.prepareConfigDir();
-    }
+    void initTestCase() { m_env.useInThisProcess(); }
 
     void opensFileInWindow()
     {

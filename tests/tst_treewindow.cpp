@@ -90,12 +90,7 @@ private:
     QString docPath(const QString &name) const { return m_env.root.filePath(name); }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TMPDIR", m_env.tmp().toLocal8Bit());
-        qputenv("HOME", m_env.home().toLocal8Bit());
-        m_env.prepareConfigDir();
-    }
+    void initTestCase() { m_env.useInThisProcess(); }
 
     void modifySaveReopen()
     {
