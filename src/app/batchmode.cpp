@@ -1,6 +1,7 @@
 #include "app/batchmode.h"
 
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -133,6 +134,20 @@ void releaseForExit(DocumentReadResult &content)
 #endif
 }
 
+// Running out of memory anywhere in a conversion ends it with its one error
+// line; the output's temporary file goes away while unwinding, so nothing is
+// written.
+template <class Run> int guardMemory(const QString &outPath, Run run)
+{
+    try {
+        return run();
+    } catch (const std::bad_alloc &) {
+        printLine(stderr, BatchText::tr("quarrix: %1: could not write file: %2")
+                              .arg(outPath, BatchText::tr("not enough memory")));
+        return 1;
+    }
+}
+
 using ExportFunction
     = bool (*)(const TreeStructure &, const ExportOptions &, const QString &, QString *);
 
@@ -147,9 +162,9 @@ const BatchExport batchExports[] = {
     {"text-plain", &TextExport::exportTextPlain},
 };
 
-} // namespace
-
-int BatchMode::saveAs(const QString &outPath, const QString &inPath, const Options &options)
+int saveAsUnguarded(const QString &outPath,
+                    const QString &inPath,
+                    const BatchMode::Options &options)
 {
     std::optional<QString> password;
     if (!readPassword(options.passwordFile, password))
@@ -179,10 +194,10 @@ int BatchMode::saveAs(const QString &outPath, const QString &inPath, const Optio
     return 0;
 }
 
-int BatchMode::exportDocument(const QString &exportName,
-                              const QString &outPath,
-                              const QString &inPath,
-                              const Options &options)
+int exportUnguarded(const QString &exportName,
+                    const QString &outPath,
+                    const QString &inPath,
+                    const BatchMode::Options &options)
 {
     ExportFunction function = nullptr;
     for (const BatchExport &entry : batchExports) {
@@ -191,7 +206,7 @@ int BatchMode::exportDocument(const QString &exportName,
     }
     if (!function) {
         printLine(stderr, BatchText::tr("quarrix: unknown export \"%1\"; valid exports are: %2")
-                              .arg(exportName, exportNames().join(QLatin1String(", "))));
+                              .arg(exportName, BatchMode::exportNames().join(QLatin1String(", "))));
         return 1;
     }
     std::optional<QString> password;
@@ -208,6 +223,22 @@ int BatchMode::exportDocument(const QString &exportName,
     }
     releaseForExit(content);
     return 0;
+}
+
+} // namespace
+
+int BatchMode::saveAs(const QString &outPath, const QString &inPath, const Options &options)
+{
+    return guardMemory(outPath, [&] { return saveAsUnguarded(outPath, inPath, options); });
+}
+
+int BatchMode::exportDocument(const QString &exportName,
+                              const QString &outPath,
+                              const QString &inPath,
+                              const Options &options)
+{
+    return guardMemory(outPath,
+                       [&] { return exportUnguarded(exportName, outPath, inPath, options); });
 }
 
 QStringList BatchMode::exportNames()

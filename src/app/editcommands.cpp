@@ -102,6 +102,7 @@ void TreeLocalControl::connectEditCommands()
     on("NodeMoveDown", &TreeLocalControl::nodeMoveDown);
     on("NodeMoveFirst", &TreeLocalControl::nodeMoveFirst);
     on("NodeMoveLast", &TreeLocalControl::nodeMoveLast);
+    on("DataRegenRefs", &TreeLocalControl::dataRegenRefs);
     if (QMenu *typeMenu
         = commandset::ownerSubmenu(allActions.value(QStringLiteral("DataNodeType")))) {
         connect(typeMenu, &QMenu::aboutToShow, this, &TreeLocalControl::loadTypeSubMenu);
@@ -117,6 +118,8 @@ TreeView *TreeLocalControl::activeTreeView() const
 
 std::vector<TreeSpot *> TreeLocalControl::undoSelection() const
 {
+    if (m_heldUndoSelection)
+        return *m_heldUndoSelection;
     TreeSelection *selection = currentSelectionModel();
     return selection ? selection->selectedSpots() : std::vector<TreeSpot *>();
 }
@@ -341,6 +344,8 @@ void TreeLocalControl::nodeDelete()
         }
     }
     view->clearHover();
+    // undoing brings the deleted nodes back selected
+    m_heldUndoSelection = view->treeSelection()->selectedSpots();
     {
         const QSignalBlocker blocker(view->treeSelection());
         view->treeSelection()->clearSelection();
@@ -361,6 +366,7 @@ void TreeLocalControl::nodeDelete()
         }
     }
     TreeSpot *next = targets.deleteSpots(*m_structure, undoList());
+    m_heldUndoSelection.reset();
     m_model->layoutRefresh();
     view->treeSelection()->selectSpots(next ? std::vector<TreeSpot *>{next}
                                             : std::vector<TreeSpot *>());
@@ -520,6 +526,13 @@ void TreeLocalControl::dataSetType(const QString &typeName)
             node->changeDataType(format);
     }
     updateAll();
+}
+
+void TreeLocalControl::dataRegenRefs()
+{
+    // every node, as a file written elsewhere may hold stale values anywhere
+    m_structure->noteAllChanged();
+    updateAll(false);
 }
 
 void TreeLocalControl::showTypeContextMenu()

@@ -384,8 +384,9 @@ bool TreeLocalControl::checkSaveChanges()
         m_activeWindow, QStringLiteral("Quarrix"), text,
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save) {
+        // a cancelled or failed save keeps the document, and whatever asked waits
         fileSave();
-        return true;
+        return !m_modified;
     }
     if (answer != QMessageBox::Discard)
         return false;
@@ -514,6 +515,8 @@ bool TreeLocalControl::fileSave(bool backupFile)
         return true;
     m_structure->treeFormats->fileInfoFormat()->updateFileInfo(m_filePath,
                                                                m_structure->fileInfoNode);
+    m_structure->undoList->markAllModified();
+    m_structure->redoList->markAllModified();
     setModified(false);
     imported = false;
     showStatus(tr("File saved"), 3000);
@@ -550,6 +553,10 @@ void TreeLocalControl::fileSaveAs()
     const QString gzFilter = globalref::fileFilter(QStringLiteral("qrrxgz"));
     const QString encFilter = globalref::fileFilter(QStringLiteral("qrrxenc"));
     QString startPath = mainControl() ? mainControl()->defaultPathObj() : QDir::homePath();
+    // a document with a bare name (a sample, an import) suggests it in the default directory
+    if (!oldPath.isEmpty() && QFileInfo(oldPath).isRelative())
+        startPath = QDir(mainControl() ? mainControl()->defaultPathObj(true) : QDir::homePath())
+                        .filePath(oldPath);
     const QFileInfo startInfo(startPath);
     if (startInfo.isFile())
         startPath = QDir(startInfo.path())

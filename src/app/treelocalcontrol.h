@@ -139,6 +139,9 @@ public:
     void nodeMoveLast();
     void loadTypeSubMenu();
     void dataSetType(const QString &typeName);
+    // Conditional types and math values of the whole document again, without
+    // marking it modified.
+    void dataRegenRefs();
     void showTypeContextMenu();
     // "&" placed before the first character of each name not used before
     static QStringList typeMenuTexts(const QStringList &names);
@@ -185,4 +188,6 @@ private:
     QPointer<TreeWindow> m_activeWindow;
     QTimer *m_autoSaveTimer = nullptr;
     bool m_autoSaving = false; // a backup save may wait in a password prompt
+    // the selection an undo entry saves, when a command cleared it before recording
+    std::optional<std::vector<TreeSpot *>> m_heldUndoSelection;
 };

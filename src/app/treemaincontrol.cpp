@@ -102,6 +102,13 @@ TreeMainControl::TreeMainControl(const QStringList &filePaths, QObject *parent)
         if (const std::optional<QString> last = m_recentFiles->firstPath())
             paths.append(*last);
     }
+    // a title still being typed belongs to the document before any command acts on it
+    commandset::setBeforeCommand([this](QAction *) {
+        for (TreeLocalControl *control : m_localControls) {
+            for (TreeWindow *window : control->windowList())
+                window->endTitleEditing();
+        }
+    });
     m_allActions
         = commandset::createActions(commandset::Level::Global, this, globalref::keyboardOptions,
                                     globalref::genOptions, globalref::toolIcons);
@@ -151,6 +158,8 @@ QString TreeMainControl::preferredDir(const QString &resourceName)
 
 TreeMainControl::~TreeMainControl()
 {
+    if (globalref::mainControl == this)
+        commandset::setBeforeCommand(nullptr);
     delete m_helpView;
     for (TreeLocalControl *control : m_localControls)
         delete control;
@@ -331,7 +340,9 @@ QString TreeMainControl::findResourceFile(const QString &fileName,
 
 QString TreeMainControl::defaultPathObj(bool dirOnly) const
 {
-    if (m_activeControl && !m_activeControl->filePath().isEmpty()) {
+    // a bare name (a sample or another document shown as imported) is no real file
+    if (m_activeControl && !m_activeControl->filePath().isEmpty()
+        && QFileInfo(m_activeControl->filePath()).isAbsolute()) {
         const QString path = m_activeControl->filePath();
         return dirOnly ? QFileInfo(path).absolutePath() : path;
     }

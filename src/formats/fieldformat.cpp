@@ -190,6 +190,19 @@ std::unique_ptr<TextField> TextField::create(const QString &name, const QString 
     return std::make_unique<PendingField>(name, type);
 }
 
+bool TextField::isRecordKey(const QString &key)
+{
+    // "eqn" and "resulttype" belong to math fields
+    static const char *const keys[]
+        = {"fieldname", "fieldtype",  "format",     "prefix",   "suffix", "init",
+           "lines",     "sortkeynum", "sortkeyfwd", "evalhtml", "eqn",    "resulttype"};
+    for (const char *known : keys) {
+        if (key == QLatin1String(known))
+            return true;
+    }
+    return false;
+}
+
 std::unique_ptr<TextField> TextField::fromRecord(const JsonValue &record, QString *error)
 {
     if (!record.isObject()) {

@@ -48,6 +48,8 @@ public:
     static std::unique_ptr<TextField> create(const QString &name, const QString &typeName);
     // Reads a stored field record; none when the record has no usable field name.
     static std::unique_ptr<TextField> fromRecord(const JsonValue &record, QString *error);
+    // Whether fromRecord looks at a member of that name; a reader may drop the others.
+    static bool isRecordKey(const QString &key);
     virtual std::unique_ptr<TextField> clone() const;
 
     static QStringList typeNames();

@@ -68,6 +68,19 @@ bool NodeFormat::hasCondition() const
     return conditional && !conditional->isEmpty();
 }
 
+bool NodeFormat::isRecordKey(const QString &key)
+{
+    static const char *const keys[]
+        = {"formatname", "fields",    "titleline", "outputlines",   "childtype",
+           "generic",    "condition", "icon",      "outputsep",     "spacebetween",
+           "formathtml", "bullets",   "tables",    "childTypeLimit"};
+    for (const char *known : keys) {
+        if (key == QLatin1String(known))
+            return true;
+    }
+    return key.startsWith(QLatin1String("cond-"));
+}
+
 bool NodeFormat::readFormat(const JsonValue &record, QString *error)
 {
     QString problem;

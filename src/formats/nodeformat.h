@@ -61,6 +61,8 @@ public:
 
     // Reads a stored record; false with a reason when it is not one.
     bool readFormat(const JsonValue &formatData, QString *error = nullptr);
+    // Whether readFormat looks at a member of that name; a reader may drop the others.
+    static bool isRecordKey(const QString &key);
     JsonValue storeFormat() const;
     void copySettings(const NodeFormat &source);
     bool hasCondition() const;

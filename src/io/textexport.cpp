@@ -1,5 +1,6 @@
 #include "io/textexport.h"
 
+#include <memory>
 #include <utility>
 
 #include <QSaveFile>
@@ -40,38 +41,57 @@ std::vector<std::pair<TreeSpot *, int>> exportedSpots(const TreeStructure &struc
     return result;
 }
 
-void appendLine(QString &text, const QString &line)
-{
-    text += line;
-    text += TextExport::lineEnd();
-}
-
 } // namespace
 
-QString TextExport::textTitles(const TreeStructure &structure, const ExportOptions &options)
+void TextExport::writeTitles(const TreeStructure &structure,
+                             const ExportOptions &options,
+                             const LineSink &sink)
 {
-    QString text;
     // selected nodes are listed without indent, as every one of them has level 0
     for (const auto &[spot, level] : exportedSpots(structure, options))
-        appendLine(text, QString(level, QLatin1Char('\t')) + spot->nodeRef->title(spot));
-    return text;
+        sink(QString(level, QLatin1Char('\t')) + spot->nodeRef->title(spot));
 }
 
-QString TextExport::textPlain(const TreeStructure &structure, const ExportOptions &options)
+void TextExport::writePlain(const TreeStructure &structure,
+                            const ExportOptions &options,
+                            const LineSink &sink)
 {
-    QString text;
     for (const auto &[spot, level] : exportedSpots(structure, options)) {
         Q_UNUSED(level)
         const TreeNode *node = spot->nodeRef;
         for (const QString &line : node->output(true, false, spot)) {
             // a template line may be blank on purpose; plain text leaves it out
             if (!line.isEmpty())
-                appendLine(text, line);
+                sink(line);
         }
         if (node->formatRef && node->formatRef->spaceBetween)
-            appendLine(text, QString());
+            sink(QString());
     }
+}
+
+namespace {
+
+QString collectLines(const std::function<void(const TextExport::LineSink &)> &write)
+{
+    QString text;
+    const QString end = TextExport::lineEnd();
+    write([&](const QString &line) {
+        text += line;
+        text += end;
+    });
     return text;
+}
+
+} // namespace
+
+QString TextExport::textTitles(const TreeStructure &structure, const ExportOptions &options)
+{
+    return collectLines([&](const LineSink &sink) { writeTitles(structure, options, sink); });
+}
+
+QString TextExport::textPlain(const TreeStructure &structure, const ExportOptions &options)
+{
+    return collectLines([&](const LineSink &sink) { writePlain(structure, options, sink); });
 }
 
 bool TextExport::exportTextTitles(const TreeStructure &structure,
@@ -79,7 +99,8 @@ bool TextExport::exportTextTitles(const TreeStructure &structure,
                                   const QString &path,
                                   QString *error)
 {
-    return writeLocalText(path, textTitles(structure, options), error);
+    return writeLocalLines(
+        path, [&](const LineSink &sink) { writeTitles(structure, options, sink); }, error);
 }
 
 bool TextExport::exportTextPlain(const TreeStructure &structure,
@@ -87,10 +108,13 @@ bool TextExport::exportTextPlain(const TreeStructure &structure,
                                  const QString &path,
                                  QString *error)
 {
-    return writeLocalText(path, textPlain(structure, options), error);
+    return writeLocalLines(
+        path, [&](const LineSink &sink) { writePlain(structure, options, sink); }, error);
 }
 
-bool TextExport::writeLocalText(const QString &path, const QString &text, QString *error)
+bool TextExport::writeLocalLines(const QString &path,
+                                 const std::function<void(const LineSink &)> &write,
+                                 QString *error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -98,8 +122,41 @@ bool TextExport::writeLocalText(const QString &path, const QString &text, QStrin
             *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = localCodec()->fromUnicode(text);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // the encoder keeps its state between pieces, so a multi-byte encoding
+    // never sees a character split
+    const std::unique_ptr<QTextEncoder> encoder(
+        localCodec()->makeEncoder(QTextCodec::IgnoreHeader));
+    constexpr int flushSize = 1 << 18;
+    const QString end = lineEnd();
+    QString pending;
+    pending.reserve(flushSize + 256);
+    bool failed = false;
+    const auto flush = [&] {
+        if (failed || pending.isEmpty())
+            return;
+        const QByteArray bytes = encoder->fromUnicode(pending);
+        failed = file.write(bytes) != bytes.size();
+        pending.clear();
+    };
+    write([&](const QString &line) {
+        if (failed)
+            return;
+        if (line.size() >= flushSize) {
+            flush();
+            // a very long line is encoded in pieces instead of copied whole
+            for (int pos = 0; pos < line.size() && !failed; pos += flushSize) {
+                pending = line.mid(pos, flushSize);
+                flush();
+            }
+        } else {
+            pending += line;
+        }
+        pending += end;
+        if (pending.size() >= flushSize)
+            flush();
+    });
+    flush();
+    if (failed || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false; // an uncommitted save file removes its temporary file

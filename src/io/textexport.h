@@ -26,12 +26,19 @@ struct ExportOptions
 };
 
 // The plain-text exports. Each one either returns its text, every line ended
-// with the platform's line end, or writes it to a file in the local text encoding.
+// with the platform's line end, or streams it to a file in the local text
+// encoding, so that memory never grows with the size of the output.
 namespace TextExport {
 
+using LineSink = std::function<void(const QString &line)>;
+
 // Tabbed title text: one title per node, indented by one tab per level.
+void writeTitles(const TreeStructure &structure,
+                 const ExportOptions &options,
+                 const LineSink &sink);
 QString textTitles(const TreeStructure &structure, const ExportOptions &options);
 // Unformatted text: the nodes' output lines without markup or empty lines.
+void writePlain(const TreeStructure &structure, const ExportOptions &options, const LineSink &sink);
 QString textPlain(const TreeStructure &structure, const ExportOptions &options);
 
 // False with the reason in `error` when the file could not be written; then
@@ -45,8 +52,12 @@ bool exportTextPlain(const TreeStructure &structure,
                      const QString &path,
                      QString *error);
 
-// Writes through a temporary file that replaces `path` only when complete.
-bool writeLocalText(const QString &path, const QString &text, QString *error);
+// Writes lines through a temporary file that replaces `path` only when
+// complete (false with the reason in `error` otherwise); `write` gets the
+// sink that takes each line.
+bool writeLocalLines(const QString &path,
+                     const std::function<void(const LineSink &)> &write,
+                     QString *error);
 // The encoding of text files: the program's local text encoding when known,
 // else the locale's.
 QTextCodec *localCodec();

@@ -15,6 +15,9 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include "formats/fieldformat.h"
+#include "formats/nodeformat.h"
+#include "model/jsonreadstream.h"
 #include "model/jsonwriter.h"
 
 namespace {
@@ -211,7 +214,7 @@ const QString &DocumentHandler::internKey(const char *str, rapidjson::SizeType l
     const QByteArray raw = QByteArray::fromRawData(str, int(len));
     auto it = m_keys.find(raw);
     if (it == m_keys.end())
-        it = m_keys.insert(QByteArray(str, int(len)), QString::fromUtf8(str, int(len)));
+        it = m_keys.insert(QByteArray(str, int(len)), jsonStringText(str, len));
     return it.value();
 }
 
@@ -324,12 +327,12 @@ bool DocumentHandler::String(const char *str, rapidjson::SizeType len, bool)
         // field names share their text with the data keys of the nodes
         if (m_buildKey == QLatin1String("fieldname"))
             return buildAdd(JsonValue(internKey(str, len)));
-        return buildAdd(JsonValue(QString::fromUtf8(str, int(len))));
+        return buildAdd(JsonValue(jsonStringText(str, len)));
     }
     switch (m_ctx) {
     case Ctx::Node:
         if (m_expect == Expect::NodeUid) {
-            m_node->uId = QString::fromUtf8(str, int(len));
+            m_node->uId = jsonStringText(str, len);
         } else if (m_expect == Expect::NodeFormat) {
             const QString &name = internKey(str, len);
             auto &slot = placeholders[name];
@@ -345,7 +348,7 @@ bool DocumentHandler::String(const char *str, rapidjson::SizeType len, bool)
     case Ctx::NodeData:
         if (m_node->data.isEmpty())
             m_node->data.entries().reserve(5); // most types have a handful of fields
-        m_node->data.insert(m_dataKey, QString::fromUtf8(str, int(len)));
+        m_node->data.insert(m_dataKey, jsonStringText(str, len));
         return true;
     case Ctx::NodeChildren:
         if (childIdPool.size() + len > UINT32_MAX)
@@ -405,6 +408,17 @@ bool DocumentHandler::Key(const char *str, rapidjson::SizeType len, bool)
         return true;
     if (m_building) {
         m_buildKey = internKey(str, len);
+        // members the type loader ignores are skipped, however deeply they nest
+        if (m_buildTarget == BuildTarget::FormatRecord) {
+            const std::size_t depth = m_buildStack.size();
+            if (depth == 1 && !NodeFormat::isRecordKey(m_buildKey))
+                startSkip();
+            else if (depth == 3
+                     && m_buildStack[0]->members().back().first == QLatin1String("fields")
+                     && m_buildStack[1]->isArray() && m_buildStack[2]->isObject()
+                     && !TextField::isRecordKey(m_buildKey))
+                startSkip();
+        }
         return true;
     }
     const QLatin1String key(str, int(len));
@@ -446,7 +460,7 @@ bool DocumentHandler::Key(const char *str, rapidjson::SizeType len, bool)
         m_dataKey = internKey(str, len);
         return true;
     case Ctx::Properties: {
-        const QString name = QString::fromUtf8(str, int(len));
+        const QString name = jsonStringText(str, len);
         if (name == QLatin1String("topnodes") || name == QLatin1String("zeroblanks")
             || name == QLatin1String("spellchk") || name.startsWith(QLatin1String("glob-cond-"))
             || DocumentFile::isPrintSettingKey(name)) {
@@ -656,11 +670,12 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
     if (!device.isSequential() && device.size() > 0)
         handler.nodeDict.reserve(std::size_t(std::min<qint64>(device.size() / 400, 1 << 26)));
     DeviceStream stream(device);
+    LoneSurrogateStream<DeviceStream> escapes(stream);
     rapidjson::Reader reader;
     constexpr unsigned flags = rapidjson::kParseIterativeFlag
                                | rapidjson::kParseValidateEncodingFlag
                                | rapidjson::kParseNumbersAsStringsFlag;
-    const rapidjson::ParseResult parsed = reader.Parse<flags>(stream, handler);
+    const rapidjson::ParseResult parsed = reader.Parse<flags>(escapes, handler);
     if (stream.hadReadError()) {
         result.error = tr("the file could not be read");
         return result;
@@ -766,7 +781,7 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
                 item.id[int(c)] = QLatin1Char(bytes[c]);
             }
             if (!ascii) {
-                const QString text = QString::fromUtf8(bytes, int(ref.length));
+                const QString text = jsonStringText(bytes, ref.length);
                 item.id.resize(text.size());
                 std::copy(text.constBegin(), text.constEnd(), item.id.begin());
             }

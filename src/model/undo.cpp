@@ -70,6 +70,12 @@ void UndoRedoList::removeLastUndo(const UndoBase *entry)
     }
 }
 
+void UndoRedoList::markAllModified()
+{
+    for (const std::unique_ptr<UndoBase> &entry : m_entries)
+        entry->modified = true;
+}
+
 void UndoRedoList::undo()
 {
     if (m_entries.empty() || !m_altList)

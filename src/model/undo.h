@@ -69,6 +69,9 @@ public:
     void setNumLevels(int levels);
     void removeLastUndo(const UndoBase *entry);
     void undo();
+    // The document was saved: undoing or redoing any entry kept so far moves
+    // it away from what the file holds.
+    void markAllModified();
 
     bool isEmpty() const { return m_entries.empty(); }
     int size() const { return int(m_entries.size()); }

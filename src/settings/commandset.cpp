@@ -464,6 +464,28 @@ QString plainToolTip(const QString &menuText)
     return tip;
 }
 
+namespace {
+
+std::function<void(QAction *)> &beforeCommand()
+{
+    static std::function<void(QAction *)> hook;
+    return hook;
+}
+
+} // namespace
+
+void setBeforeCommand(std::function<void(QAction *)> hook)
+{
+    beforeCommand() = std::move(hook);
+}
+
+bool actsOnFocusedText(const QString &key)
+{
+    return key.startsWith(QLatin1String("Format")) || key == QLatin1String("EditCut")
+           || key == QLatin1String("EditCopy") || key == QLatin1String("EditPaste")
+           || key == QLatin1String("EditPastePlain");
+}
+
 ActionMap createActions(Level level,
                         QObject *parent,
                         const Options *keyboardOptions,
@@ -507,6 +529,13 @@ ActionMap createActions(Level level,
             updateSubmenuTitle(action);
         if (command.has(StartsOff) || pending.contains(key))
             setCommandEnabled(action, false);
+        // connected before any handler, so it runs first
+        if (!actsOnFocusedText(key)) {
+            QObject::connect(action, &QAction::triggered, action, [action] {
+                if (beforeCommand())
+                    beforeCommand()(action);
+            });
+        }
         actions.insert(key, action);
     }
     return actions;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QList>
@@ -82,6 +83,12 @@ QString translatedStatusTip(const Command &command);
 QString translatedToolTip(const Command &command);
 // The menu text without "&" and "...".
 QString plainToolTip(const QString &menuText);
+
+// Runs before the handler of every command made by createActions (the program
+// finishes an edit in place with it, so that no command acts on a half-made
+// change); commands that work on the focused text itself are left out.
+void setBeforeCommand(std::function<void(QAction *)> hook);
+bool actsOnFocusedText(const QString &key);
 
 // Creates the actions of one level as children of parent, with icons and
 // default shortcuts. Keyboard, general options and icons may each be null.

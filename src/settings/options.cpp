@@ -13,6 +13,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include "model/jsonreadstream.h"
 #include "model/jsonwriter.h"
 
 namespace {
@@ -49,12 +50,12 @@ public:
     }
     bool String(const char *str, rapidjson::SizeType len, bool)
     {
-        return add(JsonValue(QString::fromUtf8(str, int(len))));
+        return add(JsonValue(jsonStringText(str, len)));
     }
     bool StartObject() { return open(JsonValue::object()); }
     bool Key(const char *str, rapidjson::SizeType len, bool)
     {
-        m_key = QString::fromUtf8(str, int(len));
+        m_key = jsonStringText(str, len);
         return true;
     }
     bool EndObject(rapidjson::SizeType) { return close(); }
@@ -104,7 +105,8 @@ std::optional<JsonValue> parseJson(const QByteArray &text)
 {
     JsonBuilder builder;
     rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(text.constData(), std::size_t(text.size()));
+    rapidjson::MemoryStream bytes(text.constData(), std::size_t(text.size()));
+    LoneSurrogateStream<rapidjson::MemoryStream> stream(bytes);
     const auto result
         = reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag
                        | rapidjson::kParseIterativeFlag>(stream, builder);

@@ -79,6 +79,15 @@ void TreeFilterView::updateContents()
                     .replace(QLatin1String("{0}"), filterStr));
 }
 
+void TreeFilterView::endEditing()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (state() != EditingState || !focus || !viewport()->isAncestorOf(focus))
+        return;
+    commitData(focus);
+    closeEditor(focus, QAbstractItemDelegate::NoHint);
+}
+
 void TreeFilterView::conditionalUpdate()
 {
     if (!conditionalFilter) {

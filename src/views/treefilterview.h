@@ -58,6 +58,8 @@ public:
 
     void updateContents();
     void conditionalUpdate();
+    // Stores a title being renamed in place.
+    void endEditing();
     void updateItem(TreeNode *node);
     void selectItems(const std::vector<TreeSpot *> &spots, bool signalModel = false);
     void updateFromSelectionModel();

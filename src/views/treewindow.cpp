@@ -149,8 +149,12 @@ QString TreeWindow::captionText(const QString &path, bool modified)
     if (path.isEmpty())
         return QStringLiteral("- Quarrix");
     const QFileInfo info(path);
-    return info.fileName() + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" [")
-           + QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral("] - Quarrix");
+    const QString name = info.fileName() + (modified ? QStringLiteral("*") : QString());
+    // a bare name has no file behind it, so no directory to show
+    if (info.isRelative())
+        return name + QStringLiteral(" - Quarrix");
+    return name + QStringLiteral(" [") + QDir::toNativeSeparators(info.absolutePath())
+           + QStringLiteral("] - Quarrix");
 }
 
 void TreeWindow::setupActions()
@@ -200,6 +204,12 @@ void TreeWindow::buildMenus()
     for (auto it = winActions.cbegin(); it != winActions.cend(); ++it)
         merged.insert(it.key(), it.value());
     const QList<QMenu *> menus = commandset::buildMenuBar(menuBar(), merged);
+    // commands that stand for a submenu are in no menu themselves; their
+    // shortcuts work through the window
+    for (const auto &key : {"DataNodeType", "FormatFontSize"}) {
+        if (QAction *action = allActions.value(QLatin1String(key)))
+            addAction(action);
+    }
     QMenu *fileMenu = menus.value(commandset::FileMenu);
     if (fileMenu) {
         connect(fileMenu, &QMenu::aboutToShow, this, [this, fileMenu] {
@@ -557,6 +567,13 @@ void TreeWindow::execShortcut(const QKeySequence &key)
     };
     if (!tryMap(allActions))
         tryMap(winActions);
+}
+
+void TreeWindow::endTitleEditing()
+{
+    treeView->endEditing();
+    if (treeFilterView)
+        treeFilterView->endEditing();
 }
 
 void TreeWindow::focusNextView(bool forward)

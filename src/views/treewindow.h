@@ -67,6 +67,8 @@ public:
 
     void execShortcut(const QKeySequence &key);
     void focusNextView(bool forward);
+    // Stores a title being renamed in the tree or the filter list.
+    void endTitleEditing();
 
     TreeView *treeView = nullptr;
     TreeFilterView *treeFilterView = nullptr; // shown instead of the tree while a filter is active

@@ -284,8 +284,9 @@ std::vector<TreeNode *> EquationRootRef::dependentEqnNodes(TreeNode &node) const
     if (!topLevel)
         return {};
     std::vector<TreeNode *> nodes;
+    // the top node itself included: it is its own root
     for (TreeNode *descendant : node.descendantGen()) {
-        if (descendant != &node && isEqnType(*descendant))
+        if (isEqnType(*descendant))
             nodes.push_back(descendant);
     }
     return nodes;
