@@ -63,6 +63,9 @@ struct ProgramEnv
         QByteArray err;
     };
 
+    // When set, run() gives the program at most this much data memory (ulimit -d).
+    int dataLimitKb = 0;
+
     // The program reads input on its standard input, which is then closed.
     Result run(const QStringList &args,
                int timeoutMs = 30000,
@@ -71,6 +74,14 @@ struct ProgramEnv
         QProcess process;
         setup(process);
         process.setArguments(args);
+        if (dataLimitKb > 0) {
+            process.setProgram(QStringLiteral("/bin/sh"));
+            process.setArguments(
+                QStringList{QStringLiteral("-c"),
+                            QStringLiteral("ulimit -d %1 && exec \"$0\" \"$@\"").arg(dataLimitKb),
+                            QStringLiteral(QUARRIX_BIN)}
+                + args);
+        }
         process.start();
         if (process.waitForStarted(timeoutMs)) {
             process.write(input);

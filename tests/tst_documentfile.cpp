@@ -210,6 +210,92 @@ private slots:
         QCOMPARE(doc.childRefErrorNodes.size(), std::size_t(2));
     }
 
+    // Texts with lone UTF-16 surrogates (pasted from elsewhere) are written as
+    // escapes of their own; every such file must open again, unchanged.
+    void loneSurrogatesRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // the title as the file holds it
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QByteArray>("written"); // as our writer puts it
+        const auto unit = [](ushort code) { return QString(QChar(code)); };
+        QTest::newRow("lone high")
+            << QByteArray(R"(a\ud800b)") << "a" + unit(0xD800) + "b" << QByteArray(R"(a\ud800b)");
+        QTest::newRow("lone low") << QByteArray(R"(\uDC00)") << unit(0xDC00)
+                                  << QByteArray(R"(\udc00)");
+        QTest::newRow("high at the end")
+            << QByteArray(R"(x\udbff)") << "x" + unit(0xDBFF) << QByteArray(R"(x\udbff)");
+        QTest::newRow("low before high")
+            << QByteArray(R"(\udfff\ud800)") << unit(0xDFFF) + unit(0xD800)
+            << QByteArray(R"(\udfff\ud800)");
+        QTest::newRow("high before a pair")
+            << QByteArray(R"(\ud800\ud83d\ude00)") << unit(0xD800) + QString::fromUtf8("\U0001F600")
+            << QByteArray(R"(\ud800\ud83d\ude00)");
+        QTest::newRow("high before another escape")
+            << QByteArray(R"(\ud800\u0041\u00E9)") << unit(0xD800) + "A\u00e9"
+            << QByteArray(R"(\ud800A\u00e9)");
+        QTest::newRow("high before an escaped backslash")
+            << QByteArray(R"(\ud800\\ud800)") << unit(0xD800) + "\\ud800"
+            << QByteArray(R"(\ud800\\ud800)");
+        QTest::newRow("escaped backslash, then text")
+            << QByteArray(R"(\\udc00)") << "\\udc00" << QByteArray(R"(\\udc00)");
+        QTest::newRow("pair") << QByteArray(R"(\ud83d\ude00)") << QString::fromUtf8("\U0001F600")
+                              << QByteArray(R"(\ud83d\ude00)");
+        QTest::newRow("hangul beside") << QByteArray("\xed\x9f\xbf\\udc01")
+                                       << "\ud7ff" + unit(0xDC01) << QByteArray(R"(\ud7ff\udc01)");
+    }
+
+    void loneSurrogatesRoundTrip()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, title);
+        QFETCH(QByteArray, written);
+        // the same text as a title and in the key of a data entry
+        QByteArray text = makeDocument({"a:TITLE"}, {"a"});
+        text.replace("\"TITLE\"", "\"" + stored + "\", \"X" + stored + "\": \"x\"");
+        DocumentReadResult first = DocumentFile::readBytes(text);
+        QVERIFY2(first.structure, qPrintable(first.error));
+        TreeNode *node = first.structure->childList.front();
+        QCOMPARE(node->title(), title);
+        QVERIFY(node->data.find("X" + title));
+        const QByteArray saved = DocumentFile::toText(*first.structure, first.extras, 0);
+        QVERIFY(saved.contains("\"" + written + "\""));
+        QVERIFY(saved.contains("\"X" + written + "\""));
+        DocumentReadResult second = DocumentFile::readBytes(saved);
+        QVERIFY2(second.structure, qPrintable(second.error));
+        QCOMPARE(DocumentFile::toText(*second.structure, second.extras, 0), saved);
+    }
+
+    // Members the program does not know are ignored wherever they are and
+    // however deeply their values nest.
+    void ignoredMembersOfAnyDepth_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // the member goes before this key
+        const QByteArray keys[]
+            = {"\"fieldname\"", "\"formatname\"", "\"uid\"", "\"topnodes\"", "\"nodes\""};
+        for (const QByteArray &key : keys)
+            QTest::newRow(key.constData()) << key;
+    }
+
+    void ignoredMembersOfAnyDepth()
+    {
+        QFETCH(QByteArray, before);
+        const QByteArray valid = makeDocument({"a:A:b", "b:B"}, {"a"});
+        const QByteArray expected
+            = DocumentFile::toText(*DocumentFile::readBytes(valid).structure, DocumentExtras(), 0);
+        constexpr int depth = 20000;
+        QByteArray objects;
+        for (int i = 0; i < depth; ++i)
+            objects += "{\"k\": ";
+        objects += "1" + QByteArray(depth, '}');
+        const QByteArray members = "\"later\": " + QByteArray(depth, '[') + QByteArray(depth, ']')
+                                   + ", \"nested\": " + objects + ", ";
+        QByteArray text = valid;
+        text.replace(before, members + before);
+        DocumentReadResult result = DocumentFile::readBytes(text);
+        QVERIFY2(result.structure, qPrintable(result.error));
+        QCOMPARE(DocumentFile::toText(*result.structure, result.extras, 0), expected);
+    }
+
     void invalidDocuments_data()
     {
         QTest::addColumn<QByteArray>("text");

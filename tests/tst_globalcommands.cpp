@@ -228,26 +228,90 @@ private slots:
         TreeLocalControl *doc = control.activeControl();
         QCOMPARE(doc->filePath(), QStringLiteral("Tiny_Sample.qrrx"));
         QVERIFY(doc->imported);
+        // no file stands behind it, so no directory shows
+        QVERIFY2(doc->activeWindow()->windowTitle().startsWith("Tiny_Sample.qrrx")
+                     && !doc->activeWindow()->windowTitle().contains('['),
+                 qPrintable(doc->activeWindow()->windowTitle()));
 
         int saveDialogs = 0;
+        QString startDir;
+        QString startName;
         const QString target = m_env.root.filePath(QStringLiteral("mine/s\u00e4mple.qrrx"));
         QDir().mkpath(QFileInfo(target).absolutePath());
-        ModalAnswer saveAs([&saveDialogs, target](QWidget *modal) {
+        ModalAnswer saveAs([&saveDialogs, &startDir, &startName, target](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             if (!dialog)
                 return false;
             ++saveDialogs;
-            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(target);
+            auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            startDir = dialog->directory().absolutePath();
+            startName = nameEdit->text();
+            nameEdit->setText(target);
             QMetaObject::invokeMethod(dialog, "accept");
             return true;
         });
         doc->allActions.value(QStringLiteral("FileSave"))->trigger();
         QCOMPARE(saveDialogs, 1);
+        // the default directory: with no recent files, the home directory
+        QCOMPARE(startDir, QDir(m_env.home()).absolutePath());
+        QCOMPARE(startName, QStringLiteral("Tiny_Sample.qrrx"));
         QCOMPARE(doc->filePath(), target);
         QVERIFY(!doc->imported);
         QVERIFY(QFileInfo::exists(target));
         // a file saved under a new name is the most recent one
         QCOMPARE(control.recentFiles()->items().front().pathObj, target);
+    }
+
+    // Choosing Save in the prompt and then cancelling the file dialog keeps
+    // the document and stops whatever asked.
+    void cancelledSaveAsKeepsTheDocument_data()
+    {
+        QTest::addColumn<QString>("asker");
+        QTest::newRow("close window") << "close";
+        QTest::newRow("quit") << "quit";
+        QTest::newRow("open in the same window") << "open";
+        QTest::newRow("recent file in the same window") << "recent";
+        QTest::newRow("new") << "new";
+    }
+
+    void cancelledSaveAsKeepsTheDocument()
+    {
+        QFETCH(QString, asker);
+        const QString other = writeDoc(m_env.root.filePath("cancel/other.qrrx"), treeDoc());
+        TreeMainControl control({});
+        setGeneral(QStringLiteral("OpenNewWindow"), false);
+        TreeLocalControl *doc = control.activeControl();
+        TreeNode *top = doc->structure()->childList.front();
+        top->setTitle(QStringLiteral("Unsaved work"));
+        doc->updateTreeNode(top);
+        QStringList seen;
+        ModalAnswer answer([&seen](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                seen.append(box->text());
+                box->button(QMessageBox::Save)->click();
+                return true;
+            }
+            seen.append(modal->windowTitle());
+            QMetaObject::invokeMethod(modal, "reject");
+            return true;
+        });
+        if (asker == QLatin1String("close"))
+            doc->activeWindow()->close();
+        else if (asker == QLatin1String("quit"))
+            control.fileQuit();
+        else if (asker == QLatin1String("open"))
+            control.allActions().value(QStringLiteral("FileOpen"))->trigger();
+        else if (asker == QLatin1String("recent"))
+            control.openFile(other, false, true);
+        else
+            control.allActions().value(QStringLiteral("FileNew"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(seen, QStringList({"Save changes?", "Quarrix - Save As"}));
+        QCOMPARE(control.localControls().size(), std::size_t(1));
+        QCOMPARE(control.activeControl(), doc);
+        QVERIFY(doc->isModified());
+        QVERIFY(doc->activeWindow() && doc->activeWindow()->isVisible());
+        QCOMPARE(doc->structure()->childList.front()->title(), QStringLiteral("Unsaved work"));
     }
 
     void recentFilesKeepTheLatest()
@@ -584,6 +648,8 @@ private slots:
         QCOMPARE(control.localControls().size(), std::size_t(2));
         TreeLocalControl *doc = control.activeControl();
         QCOMPARE(doc->filePath(), QStringLiteral("structure.qrrx"));
+        QVERIFY(doc->activeWindow()->windowTitle().startsWith("structure.qrrx"));
+        QVERIFY(!doc->activeWindow()->windowTitle().contains('['));
         QVERIFY(doc->imported);
         QVERIFY(!doc->structure()->childList.empty());
         QCOMPARE(doc->activeWindow()->rightTabs->currentIndex(), 0);

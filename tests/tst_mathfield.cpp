@@ -1,6 +1,7 @@
 #include <map>
 #include <memory>
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include "formats/datetimeformat.h"
@@ -527,6 +528,66 @@ private slots:
         // the result equals a full recalculation, apart from the planted value
         doc["b1"]->data.insert("Share", "55");
         QVERIFY(!doc.tree->updateAllMathFields());
+    }
+
+    // After any single edit, incremental recalculation leaves exactly what a
+    // full one would: random edits over a tree with every kind of reference,
+    // by both ways a change is recalculated.
+    void incrementalEqualsFull_data()
+    {
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("node recalculation") << false;
+        QTest::newRow("noted changes") << true;
+    }
+
+    void incrementalEqualsFull()
+    {
+        QFETCH(bool, noted);
+        Doc doc;
+        NodeFormat *item = doc.type(
+            "ITEM", {"Amount:Number", "Total=sum({*&Total*}) + {*Amount*}",
+                     "Share={*Total*} * 100 // {**Total*} if {**Total*} else 0",
+                     "OfRoot={*Amount*} - {*$Amount*}", "RootTotal={*$Total*} + {*#Count*}",
+                     "Count={*#Count*}", "Mean=mean({*&Amount*})"});
+        NodeFormat *note = doc.type("NOTE", {"Amount:Number"});
+        QRandomGenerator random(20261215);
+        QStringList ids;
+        for (int i = 0; i < 60; ++i) {
+            const QString id = QString("n%1").arg(i);
+            const QString parent = i < 3 ? QString() : ids.at(random.bounded(ids.size()));
+            doc.node(id, i % 7 == 6 ? note : item, parent,
+                     {QString("Amount=%1").arg(random.bounded(100))});
+            ids.append(id);
+        }
+        QVERIFY(doc.finish());
+        doc.tree->updateAllMathFields();
+        for (int step = 0; step < 400; ++step) {
+            TreeNode *node = doc[ids.at(random.bounded(ids.size()))];
+            node->data.insert("Amount", QString::number(random.bounded(100)));
+            if (noted) {
+                doc.tree->noteNodeChange(node);
+                doc.tree->updateChangedMathFields();
+            } else {
+                node->updateNodeMathFields(*doc.tree->treeFormats);
+            }
+            QVERIFY2(!doc.tree->updateAllMathFields(),
+                     qPrintable(QString("step %1, node %2").arg(step).arg(node->uId)));
+        }
+    }
+
+    void topNodeReadsItsOwnRoot()
+    {
+        Doc doc;
+        NodeFormat *type = doc.type("T", {"A:Number", "Root={*$A*} * 10"});
+        doc.node("top", type, "", {"A=1"});
+        doc.node("child", type, "top", {});
+        QVERIFY(doc.finish());
+        doc.tree->updateAllMathFields();
+        QCOMPARE(doc.value("top", "Root"), QString("10"));
+        doc["top"]->data.insert("A", "2");
+        QVERIFY(doc["top"]->updateNodeMathFields(*doc.tree->treeFormats));
+        QCOMPARE(doc.value("top", "Root"), QString("20"));
+        QCOMPARE(doc.value("child", "Root"), QString("20"));
     }
 
     void downwardChain()

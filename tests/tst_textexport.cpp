@@ -278,6 +278,79 @@ private slots:
         QCOMPARE(readFile(out), QByteArray("A\n\tB\n"));
     }
 
+    // Under a data limit far below the size of its text, the export of a deep
+    // outline still completes: nothing holds the whole output.
+    void deepOutlineStreamsToItsFile()
+    {
+#ifdef QUARRIX_SANITIZE
+        QSKIP("the sanitizers' own mappings do not fit under a data limit");
+#endif
+        constexpr int depth = 8000;
+        QStringList nodes;
+        qint64 expectedSize = 0;
+        for (int i = 0; i < depth; ++i) {
+            const QString title = QStringLiteral("T%1").arg(i);
+            nodes.append(QStringLiteral("n%1:%2:%3")
+                             .arg(i)
+                             .arg(title)
+                             .arg(i + 1 < depth ? QStringLiteral("n%1").arg(i + 1) : QString()));
+            expectedSize += i + title.size() + 1;
+        }
+        ProgramEnv env;
+        const QString in = env.root.filePath(QStringLiteral("tief.qrrx"));
+        writeFile(in, makeDocument(nodes, {"n0"}));
+        const QString out = env.root.filePath(QStringLiteral("tief.txt"));
+        // the text alone is 32 MB, twice that as a string in memory
+        env.dataLimitKb = 24 * 1024;
+        const auto result = env.run({"--export", "text-titles", "--output", out, in}, 120000);
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QFile file(out);
+        QCOMPARE(file.size(), expectedSize);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.seek(expectedSize - depth - 5));
+        QCOMPARE(file.readAll(), QByteArray(depth - 1, '\t') + "T7999\n");
+    }
+
+    void runningOutOfMemoryWritesNothing_data()
+    {
+        QTest::addColumn<QStringList>("args"); // OUT and IN stand for the two paths
+        QTest::newRow("export") << QStringList{"--export", "text-plain", "--output", "OUT", "IN"};
+        QTest::newRow("save as") << QStringList{"--save-as", "OUT", "IN"};
+    }
+
+    // A document too big for the memory given: one error line, status 1, and
+    // the output file keeps what it held.
+    void runningOutOfMemoryWritesNothing()
+    {
+#ifdef QUARRIX_SANITIZE
+        QSKIP("the sanitizers' own mappings do not fit under a data limit");
+#endif
+        QFETCH(QStringList, args);
+        QStringList nodes;
+        QStringList top;
+        for (int i = 0; i < 100000; ++i) {
+            nodes.append(QStringLiteral("n%1:A title of some length %1").arg(i));
+            top.append(QStringLiteral("n%1").arg(i));
+        }
+        ProgramEnv env;
+        const QString in = env.root.filePath(QStringLiteral("gro\u00df.qrrx"));
+        writeFile(in, makeDocument(nodes, top));
+        const QString out = env.root.filePath(QStringLiteral("out.txt"));
+        writeFile(out, "older text");
+        args.replaceInStrings(QRegularExpression("^IN$"), in);
+        args.replaceInStrings(QRegularExpression("^OUT$"), out);
+        const QStringList before = filesUnder(env.root.path());
+        env.dataLimitKb = 16 * 1024;
+        const auto result = env.run(args, 120000);
+        QCOMPARE(result.exitCode, 1);
+        const QList<QByteArray> lines = result.err.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("not enough memory"), lines.first().constData());
+        QVERIFY(QString::fromLocal8Bit(lines.first()).contains(out));
+        QCOMPARE(filesUnder(env.root.path()), before);
+        QCOMPARE(readFile(out), QByteArray("older text"));
+    }
+
     void helpShowsExport()
     {
         ProgramEnv env;

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
@@ -9,9 +10,11 @@
 #include "app/globalref.h"
 #include "app/treelocalcontrol.h"
 #include "app/treemaincontrol.h"
+#include "modalanswer.h"
 #include "model/documentfile.h"
 #include "model/treestructure.h"
 #include "processutil.h"
+#include "settings/commandset.h"
 #include "testutil.h"
 #include "views/treemodel.h"
 #include "views/treeselection.h"
@@ -273,6 +276,178 @@ private slots:
                  QStringLiteral("Search for: Abz  (not found)"));
         QTest::keyClick(t.view, Qt::Key_Escape);
         QVERIFY(!t.view->incremSearchMode());
+    }
+
+    void undoAcrossASave()
+    {
+        Opened t = open(QStringLiteral("undo save.qrrx"), makeDocument({"a:Alpha"}, {"a"}));
+        QAction *save = t.doc->allActions.value(QStringLiteral("FileSave"));
+        QAction *undo = menuAction(t.window, QStringLiteral("EditUndo"));
+        QAction *redo = menuAction(t.window, QStringLiteral("EditRedo"));
+        const auto modified = [&] {
+            const bool caption = t.window->windowTitle().contains(QLatin1Char('*'));
+            return t.doc->isModified() && save->isEnabled() && caption;
+        };
+        const auto saved = [&] {
+            return !t.doc->isModified() && !save->isEnabled()
+                   && !t.window->windowTitle().contains(QLatin1Char('*'));
+        };
+        t.doc->allActions.value(QStringLiteral("NodeAddChild"))->trigger();
+        t.view->endEditing();
+        save->trigger();
+        QVERIFY(saved());
+        // the child made before the save leaves what the file holds
+        undo->trigger();
+        QVERIFY(modified());
+        redo->trigger();
+        QVERIFY(saved());
+
+        // a change after the save: undoing it is back at the file
+        t.model->setData(t.model->index(0, 0), QStringLiteral("Beta"));
+        QVERIFY(modified());
+        undo->trigger();
+        QVERIFY(saved());
+        redo->trigger();
+        QVERIFY(modified());
+        // two undos: past the save
+        undo->trigger();
+        undo->trigger();
+        QVERIFY(modified());
+        QCOMPARE(t.model->rowCount(t.model->index(0, 0)), 0);
+        redo->trigger();
+        QVERIFY(saved());
+
+        // and closing asks
+        BoxAnswer boxes(QMessageBox::Cancel);
+        undo->trigger();
+        t.window->close();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(t.window->isVisible());
+    }
+
+    void commandsStoreAnOpenRename_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("save by key") << "FileSave";
+        QTest::newRow("structure command") << "NodeAddChild";
+        QTest::newRow("quit") << "FileQuit";
+    }
+
+    void commandsStoreAnOpenRename()
+    {
+        QFETCH(QString, command);
+        Opened t = open(QStringLiteral("rename-%1.qrrx").arg(command),
+                        makeDocument({"a:Alpha", "b:Beta"}, {"a", "b"}));
+        QVERIFY(QTest::qWaitForWindowActive(t.window));
+        const QString path = t.doc->filePath();
+        t.view->edit(t.model->index(0, 0));
+        auto *editor = t.view->findChild<QLineEdit *>();
+        QVERIFY(editor && editor->isVisible());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Typed"));
+        if (command == QLatin1String("FileSave")) {
+            QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(!t.doc->isModified());
+            QVERIFY2(readFile(path).contains("\"Typed\""), readFile(path).constData());
+        } else if (command == QLatin1String("NodeAddChild")) {
+            menuAction(t.window, command)->trigger();
+            QCOMPARE(childTitles(t.model, t.model->index(0, 0)), QStringList{"New"});
+        } else {
+            BoxAnswer boxes(QMessageBox::Save);
+            t.control->allActions().value(command)->trigger();
+            QCOMPARE(boxes.texts, QStringList{"Save changes to " + path + "?"});
+            QVERIFY(readFile(path).contains("\"Typed\""));
+            return;
+        }
+        QCOMPARE(t.doc->structure()->childList.front()->title(), QStringLiteral("Typed"));
+        // the rename is one undo step of its own
+        t.doc->editUndo();
+        if (command == QLatin1String("NodeAddChild"))
+            t.doc->editUndo();
+        QCOMPARE(t.doc->structure()->childList.front()->title(), QStringLiteral("Alpha"));
+    }
+
+    void undoingADeleteSelectsAgain_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("one") << QList<int>{1};
+        QTest::newRow("several") << QList<int>{0, 2};
+    }
+
+    void undoingADeleteSelectsAgain()
+    {
+        QFETCH(QList<int>, rows);
+        Opened t = open(QStringLiteral("delete.qrrx"),
+                        makeDocument({"a:A:x", "x:X", "b:B", "c:C"}, {"a", "b", "c"}));
+        std::vector<TreeSpot *> spots;
+        QStringList titles;
+        for (int row : rows) {
+            spots.push_back(TreeModel::spotOf(t.model->index(row, 0)));
+            titles.append(spots.back()->nodeRef->title());
+        }
+        t.view->treeSelection()->selectSpots(spots);
+        menuAction(t.window, QStringLiteral("NodeDelete"))->trigger();
+        QCOMPARE(t.model->rowCount(), 3 - rows.size());
+        menuAction(t.window, QStringLiteral("EditUndo"))->trigger();
+        QCOMPARE(t.model->rowCount(), 3);
+        QStringList selected;
+        for (TreeSpot *spot : t.view->treeSelection()->selectedSpots())
+            selected.append(spot->nodeRef->title());
+        QCOMPARE(selected, titles);
+        for (const char *key : {"NodeDelete", "NodeRename", "NodeInsertAfter"})
+            QCOMPARE(t.doc->allActions.value(QLatin1String(key))->isEnabled(),
+                     qstrcmp(key, "NodeRename") != 0 || rows.size() == 1);
+    }
+
+    void ctrlTOpensTheTypeMenu()
+    {
+        Opened t = open(QStringLiteral("types.qrrx"), makeDocument({"a:A", "b:B"}, {"a", "b"}));
+        QVERIFY(QTest::qWaitForWindowActive(t.window));
+        t.view->treeSelection()->selectSpots({TreeModel::spotOf(t.model->index(1, 0))});
+        QMenu *menu = commandset::ownerSubmenu(t.doc->allActions.value("DataNodeType"));
+        QVERIFY(menu && !menu->isVisible());
+        QTest::keyClick(t.view, Qt::Key_T, Qt::ControlModifier);
+        QTRY_VERIFY(menu->isVisible());
+        // below the current node, listing the types with the node's own checked
+        const QRect row = t.view->visualRect(t.model->index(1, 0));
+        QCOMPARE(menu->pos().y(), t.view->viewport()->mapToGlobal(row.bottomLeft()).y());
+        QStringList checked;
+        for (QAction *action : menu->actions()) {
+            if (action->isChecked())
+                checked.append(action->text());
+        }
+        QCOMPARE(checked, QStringList{"&DEFAULT"});
+        menu->close();
+    }
+
+    void regenerateReferencesRefreshesStaleValues()
+    {
+        // stored values that do not fit the equation and the condition, as
+        // another program could leave them
+        const QByteArray fields
+            = "\"fields\": [{\"fieldname\": \"Name\", \"fieldtype\": \"Text\"}, "
+              "{\"fieldname\": \"Qty\", \"fieldtype\": \"Number\"}, {\"fieldname\": "
+              "\"Double\", \"fieldtype\": \"Math\", \"eqn\": \"{*Qty*} * 2\"}]";
+        const QByteArray text
+            = "{\"formats\": [{\"formatname\": \"ITEM\", " + fields
+              + ", \"titleline\": \"{*Name*}\", \"outputlines\": [\"{*Name*}\"]}, "
+                "{\"formatname\": \"BIG\", "
+              + fields
+              + ", \"titleline\": \"{*Name*}!\", \"outputlines\": [\"{*Name*}\"], "
+                "\"generic\": \"ITEM\", \"condition\": \"Qty > \\\"10\\\"\"}], "
+                "\"nodes\": [{\"uid\": \"a\", \"format\": \"ITEM\", \"data\": {\"Name\": "
+                "\"A\", \"Qty\": \"50\", \"Double\": \"7\"}, \"children\": []}], "
+                "\"properties\": {\"topnodes\": [\"a\"]}}";
+        Opened t = open(QStringLiteral("stale.qrrx"), text);
+        TreeNode *node = t.doc->structure()->childList.front();
+        QCOMPARE(node->data.value(QStringLiteral("Double")), QStringLiteral("7"));
+        QAction *regen = menuAction(t.window, QStringLiteral("DataRegenRefs"));
+        QVERIFY(regen && regen->isEnabled());
+        regen->trigger();
+        QCOMPARE(node->data.value(QStringLiteral("Double")), QStringLiteral("100"));
+        QCOMPARE(node->formatRef->name, QStringLiteral("BIG"));
+        QCOMPARE(t.model->index(0, 0).data().toString(), QStringLiteral("A!"));
+        QVERIFY(!t.doc->isModified());
     }
 
     void typeMenuMnemonics()

@@ -555,18 +555,23 @@ QWidget *TreeWindow::rightChildView() const
 void TreeWindow::execShortcut(const QKeySequence &key)
 {
     const QString text = key.toString();
-    auto tryMap = [&text](const commandset::ActionMap &map) {
+    auto find = [&text](const commandset::ActionMap &map) -> QAction * {
         for (QAction *action : map) {
-            if (!action->shortcut().isEmpty() && action->shortcut().toString() == text) {
-                if (action->isEnabled())
-                    action->trigger();
-                return true;
-            }
+            if (!action->shortcut().isEmpty() && action->shortcut().toString() == text)
+                return action;
         }
-        return false;
+        return nullptr;
     };
-    if (!tryMap(allActions))
-        tryMap(winActions);
+    QAction *action = find(allActions);
+    if (!action)
+        action = find(winActions);
+    if (!action)
+        return;
+    // the typed title may be what makes the command available (Save)
+    if (!commandset::actsOnFocusedText(action->objectName()))
+        endTitleEditing();
+    if (action->isEnabled())
+        action->trigger();
 }
 
 void TreeWindow::endTitleEditing()
