@@ -504,12 +504,73 @@ void NodeFormat::updateLineParsing()
     m_origOutputLines.clear();
     for (const QString &text : qAsConst(m_origOutputTexts))
         m_origOutputLines.push_back(parseLine(text));
+    if (m_undecoratedHeld && !formatHtml && (useBullets || useTables))
+        markDecoration();
     // keep the written texts in their normalized form
     m_titleText = lineText(m_titleLine);
     for (int i = 0; i < m_outputTexts.size(); ++i)
         m_outputTexts[i] = lineText(m_outputLines[std::size_t(i)]);
     for (int i = 0; i < m_origOutputTexts.size(); ++i)
         m_origOutputTexts[i] = lineText(m_origOutputLines[std::size_t(i)]);
+}
+
+namespace {
+
+// Moves tag from the start (or the end) of the line's first (last) literal
+// part into a markup part of its own.
+void splitOffTag(ParsedLine &line, const QString &tag, bool atStart)
+{
+    if (line.empty())
+        return;
+    const auto part = atStart ? line.begin() : line.end() - 1;
+    if (part->field || part->markup
+        || !(atStart ? part->text.startsWith(tag) : part->text.endsWith(tag)))
+        return;
+    LinePart markup;
+    markup.text = tag;
+    markup.markup = true;
+    if (atStart) {
+        part->text.remove(0, tag.size());
+        const std::size_t offset = part->text.isEmpty() ? 1 : 0;
+        if (offset)
+            line.erase(line.begin());
+        line.insert(line.begin(), markup);
+    } else {
+        part->text.chop(tag.size());
+        if (part->text.isEmpty())
+            line.erase(part);
+        line.push_back(markup);
+    }
+}
+
+} // namespace
+
+void NodeFormat::markDecoration()
+{
+    if (m_outputLines.empty())
+        return;
+    if (useBullets) {
+        splitOffTag(m_outputLines.front(), QStringLiteral("<li>"), true);
+        splitOffTag(m_outputLines.back(), QStringLiteral("</li>"), false);
+        return;
+    }
+    // the row tags sit outside the cell tags
+    splitOffTag(m_outputLines.front(), QStringLiteral("<tr>"), true);
+    splitOffTag(m_outputLines.back(), QStringLiteral("</tr>"), false);
+    for (ParsedLine &line : m_outputLines) {
+        const bool rowStart = !line.empty() && line.front().markup;
+        const bool rowEnd = !line.empty() && line.back().markup;
+        ParsedLine inner(line.begin() + (rowStart ? 1 : 0), line.end() - (rowEnd ? 1 : 0));
+        splitOffTag(inner, QStringLiteral("<td>"), true);
+        splitOffTag(inner, QStringLiteral("</td>"), false);
+        ParsedLine rebuilt;
+        if (rowStart)
+            rebuilt.push_back(line.front());
+        rebuilt.insert(rebuilt.end(), inner.begin(), inner.end());
+        if (rowEnd)
+            rebuilt.push_back(line.back());
+        line.swap(rebuilt);
+    }
 }
 
 QStringList NodeFormat::getOutputLines(bool decorated) const
@@ -584,7 +645,10 @@ QStringList NodeFormat::formatOutput(const TreeNode &node,
         bool anyField = false;
         bool anyFilled = false;
         for (const LinePart &part : line) {
-            if (part.field) {
+            if (part.markup) {
+                if (!plainText)
+                    text += part.text;
+            } else if (part.field) {
                 anyField = true;
                 const QString value
                     = part.field->outputText(node, false, plainText, formatHtml, spot);

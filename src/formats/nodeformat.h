@@ -23,6 +23,8 @@ struct LinePart
 {
     QString text;
     TextField *field = nullptr;
+    // list and table tags that bullets and tables add: markup even in a plain type
+    bool markup = false;
 };
 using ParsedLine = std::vector<LinePart>;
 
@@ -86,6 +88,8 @@ public:
 
     // templates
     void updateLineParsing();
+    // In a plain type, the tags that bullets and tables add stay markup.
+    void markDecoration();
     ParsedLine parseLine(const QString &text);
     static QString lineText(const ParsedLine &line);
     QString getTitleLine() const { return lineText(m_titleLine); }

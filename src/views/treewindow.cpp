@@ -370,6 +370,10 @@ void TreeWindow::activateAndRaise()
 void TreeWindow::setCaption(const QString &path, bool modified)
 {
     setWindowTitle(captionText(path, modified));
+    for (OutputView *view : outputViews) {
+        if (view) // not made yet while the window is built
+            view->documentPath = path;
+    }
 }
 
 std::vector<QSplitter *> TreeWindow::splitters() const
