@@ -1,11 +1,15 @@
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/treelocalcontrol.h"
 #include "app/treemaincontrol.h"
+#include "formats/outputgroup.h"
 #include "modalanswer.h"
 #include "model/treestructure.h"
 #include "processutil.h"
@@ -125,6 +129,29 @@ private slots:
         QVERIFY(t.upper->isHidden());
         QVERIFY(t.lower->isVisible());
         QVERIFY(t.text(t.lower).startsWith(QStringLiteral("Parent\nLinker")));
+    }
+
+    // The view shows each node as a block of its own; that must look exactly
+    // like the plain joined lines, blank and empty nodes included.
+    void blocksShowTheSameText()
+    {
+        QByteArray text = document({"a|A|first note|", "e|||", "b|B||", "f|||", "g|||", "c|C|x|"},
+                                   {"a", "e", "b", "f", "g", "c"});
+        text.replace(", \"spacebetween\": false", "");
+        Opened t = open(QStringLiteral("blocks.qrrx"), text);
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        const QStringList all{"a", "e", "b", "f", "g", "c"};
+        t.select(all);
+        std::vector<TreeSpot *> spots;
+        for (const QString &id : all)
+            spots.push_back(t.doc->structure()->nodeDict.value(id)->spotByNumber(0));
+        OutputGroup group(spots);
+        group.addBlanksBetween();
+        group.addSiblingPrefixes();
+        QTextDocument flat;
+        flat.setHtml(group.html());
+        QCOMPARE(t.text(t.upper), flat.toPlainText().trimmed());
+        QVERIFY(t.text(t.upper).contains(QStringLiteral("note\n\n\nB")));
     }
 
     void descendantsAreIndented()
@@ -269,6 +296,25 @@ private slots:
         t.upper->highlightSearch({}, {QRegularExpression(QStringLiteral("e*"))});
         QCOMPARE(t.upper->extraSelections().size(), 7); // "e" six times, "ee" once
         QCOMPARE(t.upper->textCursor().position(), 0);
+    }
+
+    void contextMenuIsTrimmed()
+    {
+        Opened t = open(QStringLiteral("menu.qrrx"), document(family, {"p", "q", "r"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"p"});
+        QStringList entries;
+        QTimer::singleShot(50, [&entries] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                for (QAction *action : popup->actions())
+                    entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+                popup->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                t.upper->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(t.upper->viewport(), &event);
+        QCOMPARE(entries, QStringList({"&Copy", "Select All"}));
     }
 
     void reopenedPaneRefreshes()

@@ -77,14 +77,7 @@ void OutputView::updateContents()
             = isChildView ? OutputGroup(shown.front()->childSpots()) : OutputGroup(shown);
         group.addBlanksBetween();
         group.addSiblingPrefixes();
-        // Each item outside a list or table becomes a block of its own (its
-        // last line break dropped: a block starts a new line anyway), so the
-        // rich-text engine lays a long output out a screenful at a time
-        // instead of as one huge paragraph. It looks the same.
-        for (OutputItem &item : group.items) {
-            if (item.siblingPrefix.isEmpty())
-                item.addAbsoluteIndent(0);
-        }
+        makeBlocks(group);
         showDocument(group);
         return;
     }
@@ -98,6 +91,43 @@ void OutputView::updateContents()
     if (isFilling()) {
         const unsigned generation = m_generation;
         QTimer::singleShot(0, this, [this, generation] { appendDescendants(generation); });
+    }
+}
+
+// Each item outside a list or table becomes a block of its own, so that the
+// rich-text engine lays a long output out a screenful at a time instead of as
+// one huge paragraph. It looks the same: the block starts a new line in place
+// of the item's last line break, and an item that is only a blank line joins
+// the block before it (a block of its own would take two lines).
+void OutputView::makeBlocks(OutputGroup &group)
+{
+    const QString lineBreak = QStringLiteral("<br />");
+    const QString blockEnd = QStringLiteral("</div>");
+    OutputItem *previousBlock = nullptr;
+    for (OutputItem &item : group.items) {
+        OutputItem *block = previousBlock;
+        previousBlock = nullptr;
+        if (!item.siblingPrefix.isEmpty())
+            continue; // lists and tables are blocks already
+        if (item.textLines.join(QString()).isEmpty()) {
+            previousBlock = block; // shows nothing either way
+            continue;
+        }
+        QString &last = item.textLines.last();
+        if (last.endsWith(lineBreak))
+            last.chop(lineBreak.size());
+        if (item.textLines.join(QString()).isEmpty()) {
+            if (block) {
+                block->textLines.last().insert(block->textLines.last().size() - blockEnd.size(),
+                                               lineBreak);
+                previousBlock = block;
+                continue;
+            }
+            last = QStringLiteral("&nbsp;");
+        }
+        item.textLines.first().prepend(QStringLiteral("<div>"));
+        item.textLines.last().append(blockEnd);
+        previousBlock = &item;
     }
 }
 
@@ -257,9 +287,13 @@ void OutputView::highlightSearch(QStringList wordList, const QList<QRegularExpre
 
 void OutputView::contextMenuEvent(QContextMenuEvent *event)
 {
+    // only copying and selecting all: the link-location entry goes, and the
+    // separator it leaves behind
     QMenu *menu = createStandardContextMenu(event->pos());
-    const QList<QAction *> actions = menu->actions();
+    QList<QAction *> actions = menu->actions();
     if (actions.size() > 1)
+        menu->removeAction(actions.takeAt(1));
+    if (actions.size() > 1 && actions.at(1)->isSeparator())
         menu->removeAction(actions.at(1));
     menu->exec(event->globalPos());
     delete menu;

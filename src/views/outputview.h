@@ -48,6 +48,7 @@ protected:
 
 private:
     QString documentDir() const;
+    static void makeBlocks(OutputGroup &group);
     void showDocument(const OutputGroup &group);
     // The next descendants of the pending list, as one group.
     OutputGroup nextDescendants();
