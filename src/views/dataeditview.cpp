@@ -1,9 +1,341 @@
 #include "views/dataeditview.h"
 
+#include <algorithm>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
 
 #include "app/globalref.h"
+#include "formats/fieldformat.h"
+#include "formats/nodeformat.h"
+#include "model/treestructure.h"
+#include "model/undo.h"
 #include "settings/options.h"
+#include "views/fieldeditors.h"
+#include "views/treemodel.h"
+#include "views/treeselection.h"
+#include "views/treeview.h"
+
+namespace {
+
+constexpr int minColumnWidth = 80;
+constexpr int columnSlack = 5;
+constexpr int cellMargin = 6;
+constexpr int extraCellHeight = 4;
+
+bool genOption(const char *key)
+{
+    return globalref::genOptions && globalref::genOptions->boolValue(QLatin1String(key));
+}
+
+QFont &sharedEditorFont()
+{
+    static QFont font;
+    return font;
+}
+
+// Labels: type names, titles, field names and the blank rows between nodes.
+QTableWidgetItem *readOnlyCell(const QString &text, Qt::Alignment alignment = {})
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::NoItemFlags);
+    if (alignment)
+        item->setTextAlignment(int(alignment));
+    return item;
+}
+
+FieldEditor *asEditor(QWidget *widget)
+{
+    return dynamic_cast<FieldEditor *>(widget);
+}
+
+bool fieldShown(const TextField &field)
+{
+    if (field.typeName() == QLatin1String("Numbering") && !genOption("EditNumbering"))
+        return false;
+    if (field.typeName() == QLatin1String("Math") && !genOption("ShowMath"))
+        return false;
+    return true;
+}
+
+} // namespace
+
+// ---- DataEditCell ----
+
+DataEditCell::DataEditCell(TreeSpot *spot,
+                           TextField *field,
+                           QTableWidgetItem *titleCell,
+                           QTableWidgetItem *typeCell,
+                           const QFont &font)
+    : QTableWidgetItem(cellType)
+    , spot(spot)
+    , node(spot->nodeRef)
+    , field(field)
+    , titleCellRef(titleCell)
+    , typeCellRef(typeCell)
+{
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(cellMargin);
+    updateText();
+}
+
+void DataEditCell::updateText()
+{
+    errorFlag = false;
+    const FieldResult result = field->editorResult(*node);
+    QString text;
+    if (result.text) {
+        text = *result.text;
+    } else {
+        text = result.carried ? *result.carried : node->data.value(field->name);
+        errorFlag = true;
+    }
+    setText(text);
+    if (field->showRichTextInCell())
+        doc.setHtml(text);
+    else
+        doc.setPlainText(text);
+}
+
+void DataEditCell::storeEditorState(FieldEditor *editor)
+{
+    cursorPos = editor->cursorPosTuple();
+    scrollPos = editor->scrollPosition();
+}
+
+// ---- DataEditDelegate ----
+
+DataEditDelegate::DataEditDelegate(DataEditView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+{}
+
+DataEditCell *DataEditDelegate::cellAt(const QModelIndex &index) const
+{
+    QTableWidgetItem *item = m_view->item(index.row(), index.column());
+    return item && item->type() == DataEditCell::cellType ? static_cast<DataEditCell *>(item)
+                                                          : nullptr;
+}
+
+void DataEditDelegate::paint(QPainter *painter,
+                             const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    DataEditCell *cell = cellAt(index);
+    if (!cell) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QRect rect = option.rect;
+    cell->doc.setTextWidth(rect.width());
+    painter->save();
+    painter->translate(rect.topLeft());
+    const QRect local(0, 0, rect.width(), rect.height());
+    painter->setClipRect(local);
+    const QPalette palette = QApplication::palette();
+    painter->fillRect(local, palette.base());
+    painter->setPen(palette.color(QPalette::Text));
+    painter->drawRect(local.adjusted(0, 0, -1, -1));
+    cell->doc.drawContents(painter);
+    if (cell->errorFlag) {
+        QPainterPath path;
+        path.moveTo(0, 0);
+        path.lineTo(0, 10);
+        path.lineTo(10, 0);
+        path.closeSubpath();
+        painter->fillPath(path, palette.highlight());
+    }
+    painter->restore();
+}
+
+QSize DataEditDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    DataEditCell *cell = cellAt(index);
+    if (!cell)
+        return QStyledItemDelegate::sizeHint(option, index);
+    cell->doc.setTextWidth(option.rect.width() > 0 ? option.rect.width() : m_view->columnWidth(1));
+    QSize size = cell->doc.size().toSize();
+    if (genOption("EditorLimitHeight"))
+        size.setHeight(std::min(size.height(), m_view->height() * 9 / 10));
+    if (cell->field->numLines > 1) {
+        // a field of n lines is never shorter than n empty lines
+        QTextDocument lines;
+        lines.setDefaultFont(cell->doc.defaultFont());
+        lines.setDocumentMargin(cellMargin);
+        lines.setPlainText(QString(cell->field->numLines - 1, QLatin1Char('\n')));
+        size.setHeight(std::max(size.height(), int(lines.size().height())));
+    }
+    size.setHeight(size.height() + extraCellHeight);
+    return size;
+}
+
+QWidget *DataEditDelegate::createEditor(QWidget *parent,
+                                        const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
+{
+    DataEditCell *cell = cellAt(index);
+    if (!cell)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    FieldEditor *editor = createFieldEditor(cell->field->editorClassName(), parent);
+    QWidget *widget = editor->widget();
+    widget->setFont(cell->doc.defaultFont());
+    editor->fieldRef = cell->field;
+    editor->nodeRef = cell->node;
+    editor->allActions = m_view->allActions;
+    if (cell->errorFlag)
+        editor->setErrorFlag();
+    auto *self = const_cast<DataEditDelegate *>(this);
+    connect(&editor->signals_, &EditorSignals::contentsChanged, self,
+            [self, widget] { emit self->commitData(widget); });
+    const QPersistentModelIndex persistent(index);
+    connect(&editor->signals_, &EditorSignals::editEnding, self, [self, editor, persistent] {
+        if (DataEditCell *owner = self->cellAt(persistent))
+            owner->storeEditorState(editor);
+    });
+    connect(&editor->signals_, &EditorSignals::inLinkSelectMode, m_view,
+            &DataEditView::changeInLinkSelectMode);
+    editor->inputWidget()->installEventFilter(self);
+    widget->installEventFilter(self);
+    lastEditor = widget;
+    return widget;
+}
+
+void DataEditDelegate::setEditorData(QWidget *widget, const QModelIndex &index) const
+{
+    DataEditCell *cell = cellAt(index);
+    FieldEditor *editor = asEditor(widget);
+    if (!cell || !editor) {
+        QStyledItemDelegate::setEditorData(widget, index);
+        return;
+    }
+    const FieldResult result = cell->field->editorResult(*cell->node);
+    editor->setContents(result.text ? *result.text : cell->text());
+    if (cell->errorFlag)
+        editor->setErrorFlag();
+    widget->setFocus();
+    if (editorClickPos) {
+        editor->setCursorPoint(*editorClickPos);
+        auto *self = const_cast<DataEditDelegate *>(this);
+        self->editorClickPos.reset();
+    } else if (genOption("EditorLimitHeight") && cell->cursorPos.first >= 0) {
+        editor->setCursorPos(cell->cursorPos.first, cell->cursorPos.second);
+        cell->cursorPos = {-1, -1};
+        if (cell->scrollPos >= 0) {
+            editor->setScrollPosition(cell->scrollPos);
+            cell->scrollPos = -1;
+        }
+    } else {
+        editor->resetCursor();
+    }
+}
+
+void DataEditDelegate::setModelData(QWidget *widget,
+                                    QAbstractItemModel *model,
+                                    const QModelIndex &index) const
+{
+    DataEditCell *cell = cellAt(index);
+    FieldEditor *editor = asEditor(widget);
+    if (!cell || !editor) {
+        QStyledItemDelegate::setModelData(widget, model, index);
+        return;
+    }
+    if (!editor->modified)
+        return;
+    const QString text = editor->contents();
+    // typing within one line is one undo step; a new line starts another
+    const int numLines = int(text.count(QLatin1Char('\n')));
+    const bool join = numLines == prevNumLines;
+    prevNumLines = numLines;
+    TreeStructure *structure = m_view->treeView->treeModel()->treeStructure();
+    if (structure->undoList)
+        DataUndo::record(*structure->undoList, {cell->node}, false, false, join, cell->field->name);
+    if (!cell->node->setData(cell->field, text))
+        editor->setErrorFlag();
+    emit m_view->nodeModified(cell->node);
+    cell->titleCellRef->setText(cell->node->title(cell->spot));
+    cell->typeCellRef->setText(cell->node->formatRef->name);
+    editor->modified = false;
+}
+
+void DataEditDelegate::updateEditorGeometry(QWidget *editor,
+                                            const QStyleOptionViewItem &option,
+                                            const QModelIndex &index) const
+{
+    if (cellAt(index))
+        editor->setMaximumSize(sizeHint(option, index));
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+}
+
+bool DataEditDelegate::editorEvent(QEvent *event,
+                                   QAbstractItemModel *model,
+                                   const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    if (event->type() == QEvent::MouseButtonPress && cellAt(index)) {
+        editorClickPos = QCursor::pos();
+        tallEditScrollPos = m_view->verticalScrollBar()->value();
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool DataEditDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int row = m_view->currentRow();
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier
+            && row == m_view->rowCount() - 1) {
+            emit m_view->focusOtherView(true);
+            return true;
+        }
+        if (key->key() == Qt::Key_Backtab && row == 1) {
+            emit m_view->focusOtherView(false);
+            return true;
+        }
+        if (key->modifiers() == Qt::ControlModifier && key->key() >= Qt::Key_A
+            && key->key() <= Qt::Key_Z) {
+            emit m_view->shortcutEntered(QKeySequence(int(Qt::ControlModifier) | key->key()));
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        prevNumLines = -1;
+        break;
+    case QEvent::FocusOut: {
+        prevNumLines = -1;
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        auto *widget = qobject_cast<QWidget *>(object);
+        const bool inEditor
+            = widget && lastEditor && (widget == lastEditor || lastEditor->isAncestorOf(widget));
+        if (inEditor
+            && (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
+                || reason == Qt::BacktabFocusReason)) {
+            QWidget *focus = QApplication::focusWidget();
+            // moving within the editor (a combo box and its line edit) ends nothing
+            if (!focus || !(focus == lastEditor || lastEditor->isAncestorOf(focus))) {
+                if (reason == Qt::MouseFocusReason || !m_view->isAncestorOf(focus)) {
+                    m_view->endEditor();
+                    return true;
+                }
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// ---- DataEditView ----
 
 DataEditView::DataEditView(TreeView *treeView,
                            const commandset::ActionMap &allActions,
@@ -15,15 +347,177 @@ DataEditView::DataEditView(TreeView *treeView,
     , isChildView(isChildView)
     , hideChildView(globalref::genOptions
                     && !globalref::genOptions->boolValue(QStringLiteral("InitShowChildPane")))
+    , m_delegate(new DataEditDelegate(this))
 {
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setShowGrid(false);
+    setItemDelegate(m_delegate);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(fontMetrics().lineSpacing());
+    // labels look like labels, editable cells like input boxes
+    QPalette own = palette();
+    own.setColor(QPalette::Base, own.color(QPalette::Window));
+    own.setColor(QPalette::Text, own.color(QPalette::WindowText));
+    setPalette(own);
+    connect(this, &QTableWidget::currentItemChanged, this, &DataEditView::moveEditor);
+}
+
+const QFont &DataEditView::editorFont()
+{
+    return sharedEditorFont();
+}
+
+void DataEditView::setFont(const QFont &font)
+{
+    sharedEditorFont() = font;
+}
+
+std::vector<TreeSpot *> DataEditView::shownSpots(bool *hideView) const
+{
+    *hideView = false;
+    const std::vector<TreeSpot *> selected = treeView->treeSelection()->selectedSpots();
+    if (isChildView) {
+        if (selected.size() > 1 || hideChildView
+            || (selected.size() == 1 && selected.front()->nodeRef->childList.empty())) {
+            *hideView = true;
+            return {};
+        }
+        TreeSpot *parent = selected.empty() ? treeView->treeModel()->treeStructure()->structSpot()
+                                            : selected.front();
+        return parent->childSpots();
+    }
+    if (selected.empty())
+        *hideView = true;
+    return selected;
 }
 
 void DataEditView::updateContents()
 {
+    bool hideView = false;
+    const std::vector<TreeSpot *> spots = shownSpots(&hideView);
+    if (hideView) {
+        hide();
+        return;
+    }
+    show();
+    if (!isVisible() || width() == 0 || height() == 0)
+        return; // the resize that opens the pane loads it
+    setCurrentItem(nullptr);
+    clear();
     setRowCount(0);
+    if (spots.empty())
+        return;
+    hide(); // no layout per row while filling
+    setRowCount(maxRows);
+    int row = 0;
+    int lastRow = 0;
+    for (TreeSpot *spot : spots) {
+        if (row >= maxRows - 2)
+            break;
+        lastRow = addNodeData(spot, row);
+        row = lastRow + 2;
+    }
+    setRowCount(lastRow + 1);
+    adjustSizes();
+    scrollToTop();
+    show();
 }
 
-void DataEditView::updateUnselectedCells() {}
+int DataEditView::addNodeData(TreeSpot *spot, int startRow)
+{
+    TreeNode *node = spot->nodeRef;
+    QTableWidgetItem *typeCell = readOnlyCell(node->formatRef->name);
+    QTableWidgetItem *titleCell = readOnlyCell(node->title(spot));
+    setItem(startRow, 0, typeCell);
+    setItem(startRow, 1, titleCell);
+    int row = startRow;
+    for (const auto &field : node->formatRef->fields()) {
+        if (!fieldShown(*field) || row + 2 >= maxRows)
+            continue;
+        ++row;
+        setItem(row, 0, readOnlyCell(field->name, Qt::AlignRight | Qt::AlignVCenter));
+        setItem(row, 1, new DataEditCell(spot, field.get(), titleCell, typeCell, editorFont()));
+    }
+    setItem(row + 1, 0, readOnlyCell(QString()));
+    setItem(row + 1, 1, readOnlyCell(QString()));
+    return row;
+}
+
+void DataEditView::updateUnselectedCells()
+{
+    if (!isVisible() || width() == 0 || height() == 0)
+        return;
+    bool hideView = false;
+    const std::vector<TreeSpot *> spots = shownSpots(&hideView);
+    if (hideView || spots.empty())
+        return;
+    for (int row = 0; row < rowCount(); ++row) {
+        QTableWidgetItem *item = this->item(row, 1);
+        if (!item || item->type() != DataEditCell::cellType || item == currentItem())
+            continue;
+        auto *cell = static_cast<DataEditCell *>(item);
+        cell->updateText();
+        cell->titleCellRef->setText(cell->node->title(cell->spot));
+    }
+    viewport()->update();
+}
+
+void DataEditView::moveEditor(QTableWidgetItem *newCell, QTableWidgetItem *prevCell)
+{
+    if (prevCell && prevCell->type() == DataEditCell::cellType && prevCell->tableWidget() == this) {
+        closePersistentEditor(prevCell);
+        static_cast<DataEditCell *>(prevCell)->updateText();
+        resizeRowToContents(prevCell->row());
+    }
+    if (newCell && newCell->type() == DataEditCell::cellType)
+        openPersistentEditor(newCell);
+}
+
+void DataEditView::endEditor()
+{
+    setCurrentItem(nullptr);
+}
+
+void DataEditView::changeInLinkSelectMode(bool active)
+{
+    inLinkSelectActive = active;
+    emit inLinkSelectMode(active);
+}
+
+void DataEditView::adjustSizes()
+{
+    resizeColumnToContents(0);
+    setColumnWidth(0, std::max(columnWidth(0), minColumnWidth));
+    const int rest = width() - columnWidth(0) - verticalScrollBar()->width() - columnSlack;
+    setColumnWidth(1, std::max(rest, minColumnWidth));
+    resizeRowsToContents();
+}
+
+void DataEditView::resizeEvent(QResizeEvent *event)
+{
+    const QSize old = event->oldSize();
+    QTableWidget::resizeEvent(event);
+    if ((old.width() == 0 || old.height() == 0) && !event->size().isEmpty())
+        updateContents();
+    adjustSizes();
+}
+
+void DataEditView::focusInEvent(QFocusEvent *event)
+{
+    QTableWidget::focusInEvent(event);
+    const bool forward = event->reason() == Qt::TabFocusReason;
+    if (!forward && event->reason() != Qt::BacktabFocusReason)
+        return;
+    for (int i = 0; i < rowCount(); ++i) {
+        const int row = forward ? i : rowCount() - 1 - i;
+        QTableWidgetItem *cell = item(row, 1);
+        if (cell && cell->type() == DataEditCell::cellType) {
+            setCurrentItem(cell);
+            return;
+        }
+    }
+}

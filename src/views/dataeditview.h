@@ -1,16 +1,99 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <QKeySequence>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextDocument>
 
 #include "settings/commandset.h"
 
+class FieldEditor;
+class TextField;
 class TreeNode;
+class TreeSpot;
 class TreeView;
 
+// One editable cell: a field of a node at one tree position.
+class DataEditCell final : public QTableWidgetItem
+{
+public:
+    static constexpr int cellType = QTableWidgetItem::UserType + 1;
+
+    DataEditCell(TreeSpot *spot,
+                 TextField *field,
+                 QTableWidgetItem *titleCell,
+                 QTableWidgetItem *typeCell,
+                 const QFont &font);
+
+    // Reloads the display text from the node.
+    void updateText();
+    void storeEditorState(FieldEditor *editor);
+
+    TreeSpot *spot;
+    TreeNode *node;
+    TextField *field;
+    QTableWidgetItem *titleCellRef;
+    QTableWidgetItem *typeCellRef;
+    bool errorFlag = false;
+    std::pair<int, int> cursorPos{-1, -1};
+    int scrollPos = -1;
+    QTextDocument doc;
+};
+
+class DataEditView;
+
+// Paints and sizes the editable cells, opens their editors and stores every
+// change at once.
+class DataEditDelegate final : public QStyledItemDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DataEditDelegate)
+
+public:
+    explicit DataEditDelegate(DataEditView *view);
+
+    void paint(QPainter *painter,
+               const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent,
+                          const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor,
+                      QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor,
+                              const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event,
+                     QAbstractItemModel *model,
+                     const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+    // -1 before the first store and after a mouse press or focus loss: the
+    // next store starts a new undo step
+    mutable int prevNumLines = -1;
+    std::optional<QPoint> editorClickPos;
+    int tallEditScrollPos = -1;
+    mutable QPointer<QWidget> lastEditor;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    DataEditCell *cellAt(const QModelIndex &index) const;
+    DataEditView *m_view;
+};
+
 // The field-by-field editor of the selected nodes (upper view) or of the
-// selected node's children (lower view). The cells and their editors arrive
-// with the field editors; until then the view only keeps its place and settings.
+// selected node's children (lower view).
 class DataEditView final : public QTableWidget
 {
     Q_OBJECT
@@ -24,11 +107,21 @@ public:
 
     void updateContents();
     void updateUnselectedCells();
+    void moveEditor(QTableWidgetItem *newCell, QTableWidgetItem *prevCell);
+    void endEditor();
+    // The font of every data edit view's cells and editors.
+    void setFont(const QFont &font);
+    static const QFont &editorFont();
+    void changeInLinkSelectMode(bool active);
+    void updateInLinkSelectMode(bool active) { inLinkSelectActive = active; }
+
+    static constexpr int maxRows = 100000;
 
     TreeView *treeView;
     commandset::ActionMap allActions;
     const bool isChildView;
     bool hideChildView;
+    bool inLinkSelectActive = false;
 
 signals:
     void nodeModified(TreeNode *node);
@@ -37,4 +130,15 @@ signals:
     void focusOtherView(bool forward);
     void hoverFocusActive();
     void shortcutEntered(const QKeySequence &key);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    std::vector<TreeSpot *> shownSpots(bool *hideView) const;
+    int addNodeData(TreeSpot *spot, int startRow);
+    void adjustSizes();
+
+    DataEditDelegate *m_delegate;
 };

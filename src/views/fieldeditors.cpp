@@ -1,0 +1,479 @@
+#include "views/fieldeditors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTreeWidget>
+
+#include "formats/choicefield.h"
+#include "formats/fieldformat.h"
+#include "model/treestructure.h"
+
+namespace {
+
+const QString lineBreak = QStringLiteral("<br />");
+
+QString colorName(const QColor &color)
+{
+    return color.name(QColor::HexRgb).toLower();
+}
+
+QString escapeText(QString text)
+{
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return text;
+}
+
+// The error mark of a value that does not fit the field's format.
+void paintErrorTriangle(QWidget *widget)
+{
+    QPainter painter(widget);
+    QPainterPath path;
+    path.moveTo(0, 0);
+    path.lineTo(0, 10);
+    path.lineTo(10, 0);
+    path.closeSubpath();
+    painter.fillPath(path, widget->palette().highlight());
+}
+
+bool toPopup(const QFocusEvent *event)
+{
+    return event->reason() == Qt::PopupFocusReason;
+}
+
+} // namespace
+
+FieldEditor::~FieldEditor() = default;
+
+FieldEditor *createFieldEditor(const QString &className, QWidget *parent)
+{
+    using Factory = std::function<FieldEditor *(QWidget *)>;
+    static const std::map<QString, Factory> registry = {
+        {QStringLiteral("PlainTextEditor"), [](QWidget *p) { return new PlainTextEditor(p); }},
+        {QStringLiteral("HtmlTextEditor"), [](QWidget *p) { return new HtmlTextEditor(p); }},
+        {QStringLiteral("RichTextEditor"), [](QWidget *p) { return new RichTextEditor(p); }},
+        {QStringLiteral("OneLineTextEditor"), [](QWidget *p) { return new OneLineTextEditor(p); }},
+        {QStringLiteral("LineEditor"), [](QWidget *p) { return new LineEditor(p); }},
+        {QStringLiteral("ReadOnlyEditor"), [](QWidget *p) { return new ReadOnlyEditor(p); }},
+        {QStringLiteral("ComboEditor"), [](QWidget *p) { return new ComboEditor(p); }},
+        {QStringLiteral("CombinationEditor"), [](QWidget *p) { return new ComboEditor(p); }},
+    };
+    const auto found = registry.find(className);
+    if (found != registry.end())
+        return found->second(parent);
+    return new LineEditor(parent);
+}
+
+// ---- PlainTextEditor ----
+
+PlainTextEditor::PlainTextEditor(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setTabChangesFocus(true);
+    setStyleSheet(QStringLiteral("QTextEdit {border: 2px solid palette(highlight)}"));
+    setPalette(QApplication::palette());
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (m_loading)
+            return;
+        modified = true;
+        emit signals_.contentsChanged();
+    });
+}
+
+void PlainTextEditor::setContents(const QString &text)
+{
+    m_loading = true;
+    setPlainText(text);
+    m_loading = false;
+}
+
+QString PlainTextEditor::contents() const
+{
+    return toPlainText();
+}
+
+void PlainTextEditor::setCursorPoint(const QPoint &globalPoint)
+{
+    setTextCursor(cursorForPosition(viewport()->mapFromGlobal(globalPoint)));
+}
+
+void PlainTextEditor::setCursorPos(int anchor, int position)
+{
+    QTextCursor cursor = textCursor();
+    const int end = document()->characterCount() - 1;
+    cursor.setPosition(std::clamp(anchor, 0, std::max(end, 0)));
+    cursor.setPosition(std::clamp(position, 0, std::max(end, 0)), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void PlainTextEditor::resetCursor()
+{
+    moveCursor(QTextCursor::End);
+}
+
+std::pair<int, int> PlainTextEditor::cursorPosTuple() const
+{
+    const QTextCursor cursor = textCursor();
+    return {cursor.anchor(), cursor.position()};
+}
+
+int PlainTextEditor::scrollPosition() const
+{
+    return verticalScrollBar()->value();
+}
+
+void PlainTextEditor::setScrollPosition(int value)
+{
+    verticalScrollBar()->setValue(value);
+}
+
+void PlainTextEditor::keyPressEvent(QKeyEvent *event)
+{
+    QTextEdit::keyPressEvent(event);
+    emit signals_.keyPressed();
+}
+
+void PlainTextEditor::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    if (!toPopup(event))
+        emit signals_.editEnding();
+}
+
+void PlainTextEditor::hideEvent(QHideEvent *event)
+{
+    emit signals_.editEnding();
+    QTextEdit::hideEvent(event);
+}
+
+// ---- HtmlTextEditor ----
+
+HtmlTextEditor::HtmlTextEditor(QWidget *parent)
+    : PlainTextEditor(parent)
+{}
+
+void HtmlTextEditor::insertTagText(const QString &prefix, const QString &suffix)
+{
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    const QString selected = cursor.selectedText();
+    cursor.insertText(prefix + selected + suffix);
+    cursor.setPosition(start + prefix.size());
+    cursor.setPosition(end + prefix.size(), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+// ---- RichTextEditor ----
+
+RichTextEditor::RichTextEditor(QWidget *parent)
+    : HtmlTextEditor(parent)
+{
+    setAcceptRichText(true);
+    // worked out from the font this first editor has before the view sets its own
+    static bool sized = false;
+    if (!sized) {
+        sized = true;
+        std::vector<qreal> &sizes = const_cast<std::vector<qreal> &>(fontPointSizes());
+        sizes.clear();
+        for (const QString &name : htmlFontSizes()) {
+            if (name.isEmpty()) {
+                sizes.push_back(font().pointSizeF());
+                continue;
+            }
+            QTextDocument probe;
+            probe.setDefaultFont(font());
+            probe.setHtml(QStringLiteral("<span style=\"font-size:%1\">x</span>").arg(name));
+            sizes.push_back(probe.begin().begin().fragment().charFormat().fontPointSize());
+        }
+    }
+}
+
+const std::vector<qreal> &RichTextEditor::fontPointSizes()
+{
+    static std::vector<qreal> sizes;
+    return sizes;
+}
+
+const QStringList &RichTextEditor::htmlFontSizes()
+{
+    static const QStringList names{QStringLiteral("small"), QString(), QStringLiteral("large"),
+                                   QStringLiteral("x-large"), QStringLiteral("xx-large")};
+    return names;
+}
+
+void RichTextEditor::setContents(const QString &text)
+{
+    m_loading = true;
+    setHtml(text);
+    m_loading = false;
+}
+
+QString RichTextEditor::contents() const
+{
+    return storedText(*document(), font().pointSizeF());
+}
+
+QString RichTextEditor::storedText(const QTextDocument &document, qreal basePointSize)
+{
+    const std::vector<qreal> &sizes = fontPointSizes();
+    QString result;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            result += lineBreak;
+        const QString blockColor = colorName(block.charFormat().foreground().color());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            QString text = escapeText(fragment.text());
+            text.replace(QChar(QChar::LineSeparator), lineBreak);
+            if (format.fontWeight() >= QFont::Bold)
+                text = QStringLiteral("<b>") + text + QStringLiteral("</b>");
+            if (format.fontItalic())
+                text = QStringLiteral("<i>") + text + QStringLiteral("</i>");
+            const qreal size = format.fontPointSize();
+            if (size > 0 && !qFuzzyCompare(size, basePointSize) && !sizes.empty()) {
+                std::size_t best = 0;
+                for (std::size_t i = 1; i < sizes.size(); ++i) {
+                    const qreal distance = std::abs(sizes[i] - size);
+                    const qreal bestDistance = std::abs(sizes[best] - size);
+                    if (distance < bestDistance
+                        || (qFuzzyCompare(distance, bestDistance) && sizes[i] < sizes[best]))
+                        best = i;
+                }
+                const QString name = htmlFontSizes().value(int(best));
+                if (!name.isEmpty())
+                    text = QStringLiteral("<span style=\"font-size:%1\">").arg(name) + text
+                           + QStringLiteral("</span>");
+            }
+            if (format.isAnchor() && !format.anchorHref().isEmpty()) {
+                text = QStringLiteral("<a href=\"%1\">").arg(format.anchorHref()) + text
+                       + QStringLiteral("</a>");
+            } else if (format.fontUnderline()) {
+                text = QStringLiteral("<u>") + text + QStringLiteral("</u>");
+            } else if (format.hasProperty(QTextFormat::ForegroundBrush)
+                       && colorName(format.foreground().color()) != blockColor) {
+                text = QStringLiteral("<span style=\"color:%1\">")
+                           .arg(colorName(format.foreground().color()))
+                       + text + QStringLiteral("</span>");
+            }
+            result += text;
+        }
+    }
+    return result;
+}
+
+void RichTextEditor::insertFromMimeData(const QMimeData *source)
+{
+    QTextEdit::insertFromMimeData(source);
+}
+
+// ---- OneLineTextEditor ----
+
+OneLineTextEditor::OneLineTextEditor(QWidget *parent)
+    : RichTextEditor(parent)
+{}
+
+void OneLineTextEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    RichTextEditor::keyPressEvent(event);
+}
+
+void OneLineTextEditor::insertFromMimeData(const QMimeData *source)
+{
+    RichTextEditor::insertFromMimeData(source);
+    const QString text = contents();
+    const int cut = text.indexOf(lineBreak);
+    if (cut < 0)
+        return;
+    m_loading = true;
+    setHtml(text.left(cut));
+    m_loading = false;
+    moveCursor(QTextCursor::End);
+    modified = true;
+    emit signals_.contentsChanged();
+}
+
+// ---- LineEditor ----
+
+LineEditor::LineEditor(QWidget *parent, bool subControl)
+    : QLineEdit(parent)
+{
+    if (!subControl) {
+        setStyleSheet(QStringLiteral("QLineEdit {border: 2px solid palette(highlight)}"));
+        setPalette(QApplication::palette());
+        connect(this, &QLineEdit::textEdited, this, [this] {
+            modified = true;
+            if (errorFlag) {
+                errorFlag = false;
+                update();
+            }
+            emit signals_.contentsChanged();
+        });
+    }
+}
+
+void LineEditor::setContents(const QString &text)
+{
+    setText(text);
+}
+
+void LineEditor::setErrorFlag()
+{
+    errorFlag = true;
+    update();
+}
+
+void LineEditor::setCursorPoint(const QPoint &globalPoint)
+{
+    const int position = cursorPositionAt(mapFromGlobal(globalPoint));
+    setCursorPosition(position);
+    m_savedCursorPos = position;
+}
+
+void LineEditor::setCursorPos(int anchor, int position)
+{
+    if (anchor == position)
+        setCursorPosition(position);
+    else
+        setSelection(anchor, position - anchor);
+}
+
+std::pair<int, int> LineEditor::cursorPosTuple() const
+{
+    const int position = cursorPosition();
+    return {hasSelectedText() ? selectionStart() : position, position};
+}
+
+void LineEditor::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (errorFlag)
+        paintErrorTriangle(this);
+}
+
+void LineEditor::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (event->reason() == Qt::OtherFocusReason && m_savedCursorPos) {
+        setCursorPosition(*m_savedCursorPos);
+        m_savedCursorPos.reset();
+    }
+}
+
+void LineEditor::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!toPopup(event))
+        emit signals_.editEnding();
+}
+
+void LineEditor::hideEvent(QHideEvent *event)
+{
+    emit signals_.editEnding();
+    QLineEdit::hideEvent(event);
+}
+
+// ---- ReadOnlyEditor ----
+
+ReadOnlyEditor::ReadOnlyEditor(QWidget *parent)
+    : LineEditor(parent, true)
+{
+    setReadOnly(true);
+    setStyleSheet(QStringLiteral(
+        "QLineEdit {border: 2px solid palette(highlight); background-color: palette(button)}"));
+    setPalette(QApplication::palette());
+}
+
+// ---- ComboEditor ----
+
+ComboEditor::ComboEditor(QWidget *parent)
+    : QComboBox(parent)
+    , m_line(new LineEditor(this, true))
+{
+    setStyleSheet(QStringLiteral("QComboBox {border: 2px solid palette(highlight)}"));
+    setPalette(QApplication::palette());
+    setEditable(true);
+    setLineEdit(m_line);
+    setInsertPolicy(QComboBox::NoInsert);
+    auto *list = new QTreeWidget(this);
+    list->setColumnCount(1);
+    list->header()->hide();
+    list->setRootIsDecorated(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    setModel(list->model());
+    setView(list);
+    setModelColumn(0);
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        modified = true;
+        if (m_line->errorFlag) {
+            m_line->errorFlag = false;
+            m_line->update();
+        }
+        emit signals_.contentsChanged();
+    });
+    connect(&m_line->signals_, &EditorSignals::editEnding, &signals_, &EditorSignals::editEnding);
+}
+
+void ComboEditor::setContents(const QString &text)
+{
+    const QSignalBlocker blocker(this);
+    setEditText(text);
+}
+
+void ComboEditor::loadAutoChoices()
+{
+    auto *source = dynamic_cast<ComboChoiceSource *>(fieldRef);
+    if (!source || !fieldRef->autoAddChoices() || !nodeRef || !nodeRef->formatRef)
+        return;
+    source->clearChoices();
+    TreeStructure *structure = nodeRef->treeStructureRef();
+    if (!structure)
+        return;
+    for (TreeNode *node : structure->descendantGen()) {
+        if (node->formatRef == nodeRef->formatRef)
+            source->addChoice(node->data.value(fieldRef->name));
+    }
+}
+
+void ComboEditor::showPopup()
+{
+    auto *list = qobject_cast<QTreeWidget *>(view());
+    const auto *source = dynamic_cast<ComboChoiceSource *>(fieldRef);
+    if (list && source) {
+        const QString text = currentText();
+        loadAutoChoices();
+        {
+            const QSignalBlocker blocker(this);
+            list->clear();
+            for (const QString &choice : source->comboChoices())
+                list->addTopLevelItem(new QTreeWidgetItem(QStringList{choice}));
+            const int found = findText(text);
+            if (found >= 0)
+                setCurrentIndex(found);
+            setEditText(text);
+        }
+    }
+    QComboBox::showPopup();
+}

@@ -1,0 +1,334 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "app/globalref.h"
+#include "app/treelocalcontrol.h"
+#include "app/treemaincontrol.h"
+#include "model/treestructure.h"
+#include "processutil.h"
+#include "settings/options.h"
+#include "views/dataeditview.h"
+#include "views/fieldeditors.h"
+#include "views/treemodel.h"
+#include "views/treeselection.h"
+#include "views/treeview.h"
+#include "views/treewindow.h"
+
+namespace {
+
+// ITEM: Name (Text), Notes (HtmlText, 5 lines), Count (Number), Kind
+// (AutoChoice), Num (Numbering). NUMONLY: only a numbering field.
+// Nodes are written "id|TYPE|Name|Count|Kind|child1,child2".
+QByteArray document(const QStringList &nodes, const QStringList &topNodes)
+{
+    QByteArray text
+        = "{\"formats\": [{\"formatname\": \"ITEM\", \"fields\": ["
+          "{\"fieldname\": \"Name\", \"fieldtype\": \"Text\"}, "
+          "{\"fieldname\": \"Notes\", \"fieldtype\": \"HtmlText\", \"lines\": 5}, "
+          "{\"fieldname\": \"Count\", \"fieldtype\": \"Number\", \"format\": \"#\"}, "
+          "{\"fieldname\": \"Kind\", \"fieldtype\": \"AutoChoice\"}, "
+          "{\"fieldname\": \"Num\", \"fieldtype\": \"Numbering\", \"format\": \"1\"}], "
+          "\"titleline\": \"{*Name*}\", \"outputlines\": [\"{*Name*}\"]}, "
+          "{\"formatname\": \"NUMONLY\", \"fields\": [{\"fieldname\": \"Num\", "
+          "\"fieldtype\": \"Numbering\", \"format\": \"1\"}], \"titleline\": \"n{*Num*}\", "
+          "\"outputlines\": [\"{*Num*}\"]}], \"nodes\": [";
+    QStringList records;
+    for (const QString &entry : nodes) {
+        const QStringList parts = entry.split(QLatin1Char('|'));
+        QStringList children;
+        for (const QString &child : parts.value(5).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            children.append(QLatin1Char('"') + child + QLatin1Char('"'));
+        records.append(QStringLiteral("{\"uid\": \"%1\", \"format\": \"%2\", \"data\": {\"Name\": "
+                                      "\"%3\", \"Count\": \"%4\", \"Kind\": \"%5\"}, "
+                                      "\"children\": [%6]}")
+                           .arg(parts[0], parts[1], parts[2], parts.value(3), parts.value(4),
+                                children.join(QLatin1Char(','))));
+    }
+    text += records.join(QLatin1Char(',')).toUtf8() + "], \"properties\": {\"topnodes\": [\""
+            + topNodes.join(QStringLiteral("\", \"")).toUtf8() + "\"]}}";
+    return text;
+}
+
+const QStringList sample
+    = {"a|ITEM|Apple|3|fruit|a1,a2", "a1|ITEM|Seed|1|part|", "a2|ITEM|Core|1|part|",
+       "b|ITEM|Bean|x|veg|",         "n|NUMONLY||||",        "c|ITEM|Corn|7|veg|"};
+
+QStringList rowTexts(const QTableWidget *view, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < view->rowCount(); ++row)
+        texts.append(view->item(row, column) ? view->item(row, column)->text() : QString("?"));
+    return texts;
+}
+
+} // namespace
+
+class TestDataEditView : public QObject
+{
+    Q_OBJECT
+
+private:
+    ProgramEnv m_env;
+
+    struct Opened
+    {
+        std::unique_ptr<TreeMainControl> control;
+        TreeLocalControl *doc = nullptr;
+        TreeWindow *window = nullptr;
+        DataEditView *upper = nullptr;
+        DataEditView *lower = nullptr;
+
+        void select(const QStringList &ids) const
+        {
+            std::vector<TreeSpot *> spots;
+            for (const QString &id : ids)
+                spots.push_back(doc->structure()->nodeDict.value(id)->spotByNumber(0));
+            window->treeView->treeSelection()->selectSpots(spots);
+        }
+        TreeNode *node(const QString &id) const { return doc->structure()->nodeDict.value(id); }
+        // opens the editor of the cell in that row of the upper view
+        FieldEditor *edit(int row) const
+        {
+            upper->setCurrentItem(upper->item(row, 1));
+            QWidget *widget = upper->cellWidget(row, 1);
+            if (!widget)
+                widget = upper->indexWidget(upper->model()->index(row, 1));
+            return dynamic_cast<FieldEditor *>(widget);
+        }
+    };
+
+    Opened open(const QString &name, const QByteArray &text)
+    {
+        const QString path = m_env.root.filePath(name);
+        writeFile(path, text);
+        Opened opened;
+        opened.control = std::make_unique<TreeMainControl>(QStringList{path});
+        opened.doc = opened.control->activeControl();
+        opened.window = opened.doc->activeWindow();
+        opened.window->resize(1000, 800);
+        opened.window->rightTabs->setCurrentIndex(1);
+        opened.upper = opened.window->editorViews[0];
+        opened.lower = opened.window->editorViews[1];
+        return opened;
+    }
+
+private slots:
+    void initTestCase() { m_env.useInThisProcess(); }
+
+    void blocksOfNodes()
+    {
+        Opened t = open(QStringLiteral("blocks.qrrx"), document(sample, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"b", "n", "c"});
+        // numbering fields stay out unless asked for; the last node has no blank row after it
+        QCOMPARE(rowTexts(t.upper, 0),
+                 QStringList({"ITEM", "Name", "Notes", "Count", "Kind", "", "NUMONLY", "", "ITEM",
+                              "Name", "Notes", "Count", "Kind"}));
+        QCOMPARE(rowTexts(t.upper, 1).mid(0, 5), QStringList({"Bean", "Bean", "", "x", "veg"}));
+        QVERIFY(t.lower->isHidden());
+        auto *count = static_cast<DataEditCell *>(t.upper->item(3, 1));
+        QVERIFY(count->errorFlag); // "x" is no number
+        QVERIFY(!static_cast<DataEditCell *>(t.upper->item(12, 1))->errorFlag);
+        // no editable cell in the label column or the blank rows
+        QCOMPARE(t.upper->item(5, 1)->flags(), Qt::NoItemFlags);
+
+        // nothing selected: the top nodes below, nothing above
+        t.window->treeView->treeSelection()->selectSpots({});
+        QVERIFY(t.upper->isHidden());
+        QVERIFY(t.lower->isVisible());
+        QCOMPARE(t.lower->item(0, 1)->text(), QStringLiteral("Apple"));
+
+        // one node with children: its children below
+        t.select({"a"});
+        QVERIFY(t.lower->isVisible());
+        QCOMPARE(t.lower->item(0, 1)->text(), QStringLiteral("Seed"));
+        QCOMPARE(t.lower->item(6, 1)->text(), QStringLiteral("Core"));
+    }
+
+    void fieldHeights()
+    {
+        Opened t = open(QStringLiteral("heights.qrrx"), document(sample, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"b"});
+        QTextDocument fiveLines;
+        fiveLines.setDefaultFont(DataEditView::editorFont());
+        fiveLines.setDocumentMargin(6);
+        fiveLines.setPlainText(QString(4, '\n'));
+        QVERIFY(t.upper->rowHeight(2) >= int(fiveLines.size().height()) + 4);
+        QVERIFY(t.upper->rowHeight(1) < t.upper->rowHeight(2));
+    }
+
+    void typingStoresAndGroupsUndo()
+    {
+        Opened t = open(QStringLiteral("typing.qrrx"), document(sample, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"b"});
+        FieldEditor *editor = t.edit(2); // Notes, plain HTML source
+        QVERIFY(editor);
+        QWidget *input = editor->inputWidget();
+        UndoRedoList &undo = *t.doc->structure()->undoList;
+        const int before = undo.size();
+        QTest::keyClicks(input, QStringLiteral("abc"));
+        QCOMPARE(t.node("b")->data.value("Notes"), QStringLiteral("abc"));
+        QVERIFY(t.doc->isModified());
+        QCOMPARE(undo.size(), before + 1);
+        QTest::keyClick(input, Qt::Key_Return);
+        QTest::keyClicks(input, QStringLiteral("d"));
+        QCOMPARE(t.node("b")->data.value("Notes"), QStringLiteral("abc\nd"));
+        QCOMPARE(undo.size(), before + 2);
+        // a click into the same editor starts another step
+        QTest::mousePress(input, Qt::LeftButton);
+        QTest::mouseRelease(input, Qt::LeftButton);
+        QTest::keyClicks(input, QStringLiteral("e"));
+        QCOMPARE(undo.size(), before + 3);
+        t.doc->editUndo();
+        QVERIFY(!t.node("b")->data.value("Notes").contains('e'));
+
+        // the title follows a change of the title field at once
+        t.select({"c"});
+        editor = t.edit(1);
+        QTest::keyClicks(editor->inputWidget(), QStringLiteral("ish"));
+        QCOMPARE(t.node("c")->title(), QStringLiteral("Cornish"));
+        QCOMPARE(t.upper->item(0, 1)->text(), QStringLiteral("Cornish"));
+    }
+
+    void keysLeaveTheView()
+    {
+        Opened t = open(QStringLiteral("keys.qrrx"), document(sample, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"b", "c"});
+        QSignalSpy other(t.upper, &DataEditView::focusOtherView);
+        FieldEditor *last = t.edit(t.upper->rowCount() - 1);
+        QTest::keyClick(last->inputWidget(), Qt::Key_Tab);
+        QCOMPARE(other.count(), 1);
+        QCOMPARE(other.takeFirst().at(0).toBool(), true);
+        FieldEditor *first = t.edit(1);
+        QTest::keyClick(first->inputWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(other.count(), 1);
+        QCOMPARE(other.takeFirst().at(0).toBool(), false);
+        // Ctrl+S inside an editor saves
+        first = t.edit(1);
+        QTest::keyClicks(first->inputWidget(), QStringLiteral("s"));
+        QVERIFY(t.doc->isModified());
+        QTest::keyClick(first->inputWidget(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!t.doc->isModified());
+        QVERIFY(readFile(t.doc->filePath()).contains("Beans"));
+    }
+
+    void autoChoicesFromTheDocument()
+    {
+        Opened t = open(QStringLiteral("choices.qrrx"), document(sample, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"b"});
+        auto *combo = dynamic_cast<ComboEditor *>(t.edit(4));
+        QVERIFY(combo);
+        combo->setEditText(QStringLiteral("typed"));
+        QCOMPARE(t.node("b")->data.value("Kind"), QStringLiteral("typed"));
+        combo->showPopup();
+        QStringList listed;
+        for (int i = 0; i < combo->count(); ++i)
+            listed.append(combo->itemText(i));
+        QCOMPARE(listed, QStringList({"fruit", "part", "typed", "veg"}));
+        QCOMPARE(combo->currentText(), QStringLiteral("typed"));
+        combo->hidePopup();
+    }
+
+    void richTextStoredForm_data()
+    {
+        QTest::addColumn<QString>("html"); // loaded into the editor
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("escaped") << "a &lt; b &amp; c"
+                                 << "a &lt; b &amp; c";
+        QTest::newRow("paragraphs and line breaks") << "<p>one<br />two</p><p>three</p>"
+                                                    << "one<br />two<br />three";
+        QTest::newRow("bold and red")
+            << "<p>a<b><span style=\"color:#ff0000\">b</span></b></p><p>c</p>"
+            << "a<span style=\"color:#ff0000\"><b>b</b></span><br />c";
+        QTest::newRow("underlined link keeps the link alone") << "<a href=\"#x\"><u>go</u></a>"
+                                                              << "<a href=\"#x\">go</a>";
+        QTest::newRow("italic underline") << "<i><u>w</u></i>"
+                                          << "<u><i>w</i></u>";
+    }
+
+    void richTextStoredForm()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, stored);
+        RichTextEditor editor;
+        editor.setContents(html);
+        QCOMPARE(editor.contents(), stored);
+        QVERIFY(!editor.modified);
+    }
+
+    void richTextTyping()
+    {
+        RichTextEditor editor;
+        editor.show();
+        QTest::keyClicks(&editor, QStringLiteral("a<b"));
+        QTest::keyClick(&editor, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(&editor, QStringLiteral("c"));
+        QTest::keyClick(&editor, Qt::Key_Return);
+        QTest::keyClicks(&editor, QStringLiteral("d"));
+        QCOMPARE(editor.contents(), QStringLiteral("a&lt;b<br />c<br />d"));
+        QVERIFY(editor.modified);
+    }
+
+    void oneLinePasteKeepsTheFirstLine()
+    {
+        OneLineTextEditor editor;
+        editor.show();
+        QApplication::clipboard()->setText(QStringLiteral("first\nsecond"));
+        editor.paste();
+        QCOMPARE(editor.contents(), QStringLiteral("first"));
+        QTest::keyClick(&editor, Qt::Key_Return);
+        QCOMPARE(editor.contents(), QStringLiteral("first"));
+    }
+
+    void htmlTagInsertion()
+    {
+        HtmlTextEditor editor;
+        editor.setContents(QStringLiteral("one two"));
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(4);
+        cursor.setPosition(7, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+        editor.insertTagText(QStringLiteral("<b>"), QStringLiteral("</b>"));
+        QCOMPARE(editor.contents(), QStringLiteral("one <b>two</b>"));
+        QCOMPARE(editor.textCursor().selectedText(), QStringLiteral("two"));
+        cursor = editor.textCursor();
+        cursor.setPosition(0);
+        editor.setTextCursor(cursor);
+        editor.insertTagText(QStringLiteral("<span style=\"font-size:\">"),
+                             QStringLiteral("</span>"));
+        QCOMPARE(editor.contents(),
+                 QStringLiteral("<span style=\"font-size:\"></span>one <b>two</b>"));
+        QCOMPARE(editor.textCursor().position(), 25);
+    }
+
+    void limitedHeight()
+    {
+        QStringList nodes = sample;
+        nodes[3] = "b|ITEM|" + QString(3000, 'w').replace(QRegularExpression("(w{20})"), "\\1 ")
+                   + "|1|veg|";
+        Opened t = open(QStringLiteral("tall.qrrx"), document(nodes, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        globalref::genOptions->changeValue(QStringLiteral("EditorLimitHeight"), true);
+        t.select({"b"});
+        QVERIFY(t.upper->rowHeight(1) <= t.upper->height() * 9 / 10 + 4);
+        globalref::genOptions->changeValue(QStringLiteral("EditorLimitHeight"), false);
+        t.select({"c"});
+        t.select({"b"});
+        QVERIFY(t.upper->rowHeight(1) > t.upper->height());
+    }
+};
+
+QTEST_MAIN(TestDataEditView)
+#include "tst_dataeditview.moc"
