@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+
 #include <QtTest>
 
 #include "model/documentfile.h"
@@ -31,6 +34,30 @@ QByteArray withId(QByteArray text, const QString &id)
 {
     return text.replace("ID", id.toLatin1());
 }
+
+// A sequential device that hands out at most five bytes per read.
+class Trickle final : public QIODevice
+{
+public:
+    explicit Trickle(QByteArray data)
+        : m_data(std::move(data))
+    {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min<qint64>({maxSize, 5, m_data.size() - m_pos});
+        std::memcpy(data, m_data.constData() + m_pos, std::size_t(count));
+        m_pos += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
 
 } // namespace
 
@@ -263,6 +290,37 @@ private slots:
         DocumentReadResult second = DocumentFile::readBytes(saved);
         QVERIFY2(second.structure, qPrintable(second.error));
         QCOMPARE(DocumentFile::toText(*second.structure, second.extras, 0), saved);
+    }
+
+    // The file is read in blocks; escapes cut by a block's end read the same.
+    void escapesAcrossBlocks()
+    {
+        QStringList nodes;
+        QStringList top;
+        QStringList titles;
+        for (int i = 0; i < 6000; ++i) {
+            // the padding moves the escapes across every offset of a block
+            const QString pad(i % 13, QLatin1Char('p'));
+            nodes.append(
+                QStringLiteral("n%1:%2\\ud800\\ud83d\\ude00\\\\u0041\\udc00").arg(i).arg(pad));
+            top.append(QStringLiteral("n%1").arg(i));
+            titles.append(pad + QChar(0xD800) + QString::fromUtf8("\U0001F600") + "\\u0041"
+                          + QChar(0xDC00));
+        }
+        const QByteArray text = makeDocument(nodes, top);
+        QVERIFY(text.size() > 4 * 65536);
+        DocumentReadResult result = DocumentFile::readBytes(text);
+        QVERIFY2(result.structure, qPrintable(result.error));
+        for (int i = 0; i < titles.size(); ++i)
+            QCOMPARE(result.structure->childList[std::size_t(i)]->title(), titles[i]);
+        // a device that gives a few bytes at a time cuts every escape somewhere
+        const int few = 200;
+        Trickle trickle(makeDocument(nodes.mid(0, few), top.mid(0, few)));
+        trickle.open(QIODevice::ReadOnly);
+        DocumentReadResult slow = DocumentFile::read(trickle);
+        QVERIFY2(slow.structure, qPrintable(slow.error));
+        for (int i = 0; i < few; ++i)
+            QCOMPARE(slow.structure->childList[std::size_t(i)]->title(), titles[i]);
     }
 
     // Members the program does not know are ignored wherever they are and

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 #include <QBuffer>
@@ -33,7 +34,8 @@ const char *const printSettingKeys[]
        "printheadermargin", "printfootermargin", "printnumcolumns",   "printcolumnspace",
        "printheadertext",   "printfootertext",   "printfont"};
 
-// RapidJSON input stream over a QIODevice, read in blocks.
+// RapidJSON input stream over a QIODevice, read in blocks, each rewritten for
+// lone surrogate escapes (see jsonreadstream.h) before RapidJSON sees it.
 class DeviceStream
 {
 public:
@@ -41,8 +43,9 @@ public:
 
     explicit DeviceStream(QIODevice &device)
         : m_device(device)
-        , m_buffer(1 << 16, Qt::Uninitialized)
+        , m_raw(blockSize, Qt::Uninitialized)
     {
+        m_buffer.reserve(blockSize + 64);
         fill();
     }
 
@@ -67,20 +70,35 @@ public:
     bool hadReadError() const { return m_readError; }
 
 private:
+    static constexpr int blockSize = 1 << 16;
+
     void fill()
     {
         m_pos = 0;
-        const qint64 got = m_device.read(m_buffer.data(), m_buffer.size());
-        if (got < 0) {
-            m_readError = true;
-            m_len = 0;
-        } else {
-            m_len = int(got);
+        m_buffer.resize(0);
+        // an escape cut by the block's end waits for the next block
+        while (m_buffer.isEmpty() && !m_atEnd) {
+            const qint64 got = m_device.read(m_raw.data() + m_carry, blockSize - m_carry);
+            if (got < 0) {
+                m_readError = true;
+                m_atEnd = true;
+                break;
+            }
+            const int available = m_carry + int(got);
+            m_atEnd = got == 0;
+            const std::size_t used = rewriteLoneSurrogates(
+                m_raw.constData(), std::size_t(available), m_atEnd, m_buffer);
+            m_carry = available - int(used);
+            std::memmove(m_raw.data(), m_raw.constData() + used, std::size_t(m_carry));
         }
+        m_len = m_buffer.size();
     }
 
     QIODevice &m_device;
+    QByteArray m_raw;
     QByteArray m_buffer;
+    int m_carry = 0;
+    bool m_atEnd = false;
     int m_pos = 0;
     int m_len = 0;
     size_t m_count = 0;
@@ -670,12 +688,11 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
     if (!device.isSequential() && device.size() > 0)
         handler.nodeDict.reserve(std::size_t(std::min<qint64>(device.size() / 400, 1 << 26)));
     DeviceStream stream(device);
-    LoneSurrogateStream<DeviceStream> escapes(stream);
     rapidjson::Reader reader;
     constexpr unsigned flags = rapidjson::kParseIterativeFlag
                                | rapidjson::kParseValidateEncodingFlag
                                | rapidjson::kParseNumbersAsStringsFlag;
-    const rapidjson::ParseResult parsed = reader.Parse<flags>(escapes, handler);
+    const rapidjson::ParseResult parsed = reader.Parse<flags>(stream, handler);
     if (stream.hadReadError()) {
         result.error = tr("the file could not be read");
         return result;

@@ -105,8 +105,8 @@ std::optional<JsonValue> parseJson(const QByteArray &text)
 {
     JsonBuilder builder;
     rapidjson::Reader reader;
-    rapidjson::MemoryStream bytes(text.constData(), std::size_t(text.size()));
-    LoneSurrogateStream<rapidjson::MemoryStream> stream(bytes);
+    const QByteArray rewritten = rewriteLoneSurrogates(text);
+    rapidjson::MemoryStream stream(rewritten.constData(), std::size_t(rewritten.size()));
     const auto result
         = reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag
                        | rapidjson::kParseIterativeFlag>(stream, builder);
