@@ -28,7 +28,7 @@ int hexValue(char c)
     return -1;
 }
 
-// The code unit of "\\uXXXX" at p, or -1.
+// The code unit of the escape "\uXXXX" at p, or -1.
 int unicodeEscape(const char *p, const char *end)
 {
     if (end - p < 6 || p[0] != '\\' || p[1] != 'u')
@@ -82,7 +82,7 @@ std::size_t rewriteLoneSurrogates(const char *raw, std::size_t size, bool atEnd,
         const int unit = unicodeEscape(p, end);
         if (unit < 0xD800 || unit > 0xDFFF) {
             // not a surrogate, or another escape: passed on as one unit, so
-            // that the second backslash of "\\\\" never starts an escape
+            // that the second backslash of "\\" never starts an escape
             const int length = unit >= 0 ? 6 : std::min<int>(2, int(end - p));
             out.append(p, length);
             p += length;
