@@ -1,17 +1,20 @@
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include "app/globalref.h"
 #include "app/treelocalcontrol.h"
 #include "app/treemaincontrol.h"
+#include "formats/choicefield.h"
 #include "model/treestructure.h"
 #include "processutil.h"
 #include "settings/options.h"
@@ -39,7 +42,11 @@ QByteArray document(const QStringList &nodes, const QStringList &topNodes)
           "\"titleline\": \"{*Name*}\", \"outputlines\": [\"{*Name*}\"]}, "
           "{\"formatname\": \"NUMONLY\", \"fields\": [{\"fieldname\": \"Num\", "
           "\"fieldtype\": \"Numbering\", \"format\": \"1\"}], \"titleline\": \"n{*Num*}\", "
-          "\"outputlines\": [\"{*Num*}\"]}], \"nodes\": [";
+          "\"outputlines\": [\"{*Num*}\"]}, "
+          "{\"formatname\": \"TAGGED\", \"fields\": [{\"fieldname\": \"Name\", "
+          "\"fieldtype\": \"Text\"}, {\"fieldname\": \"Tags\", \"fieldtype\": "
+          "\"Combination\", \"format\": \"red/green/blue\"}], \"titleline\": \"{*Name*}\", "
+          "\"outputlines\": [\"{*Name*}\"]}], \"nodes\": [";
     QStringList records;
     for (const QString &entry : nodes) {
         const QStringList parts = entry.split(QLatin1Char('|'));
@@ -239,6 +246,75 @@ private slots:
         QCOMPARE(listed, QStringList({"fruit", "part", "typed", "veg"}));
         QCOMPARE(combo->currentText(), QStringLiteral("typed"));
         combo->hidePopup();
+    }
+
+    void combinationPicksSeveral()
+    {
+        QStringList nodes = sample;
+        nodes.append("t|TAGGED|Tagged|||");
+        Opened t = open(QStringLiteral("tags.qrrx"), document(nodes, {"a", "b", "n", "c", "t"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"t"});
+        auto *combo = dynamic_cast<CombinationEditor *>(t.edit(2));
+        QVERIFY(combo);
+        combo->showPopup();
+        CombinationDialog *popup = combo->popup();
+        QVERIFY(popup && popup->isVisible());
+        const QList<QCheckBox *> boxes = popup->findChildren<QCheckBox *>();
+        QCOMPARE(boxes.size(), 3);
+        boxes[2]->click(); // blue
+        boxes[0]->click(); // red
+        QCOMPARE(popup->selectList(), QStringList({"red", "blue"}));
+        QCOMPARE(t.node("t")->data.value("Tags"),
+                 ChoiceField::joinText(QStringList({"red", "blue"})));
+        combo->hidePopup();
+        // the boxes come back checked
+        combo->showPopup();
+        QCOMPARE(combo->popup()->selectList(), QStringList({"red", "blue"}));
+        combo->hidePopup();
+    }
+
+    void highlighting()
+    {
+        Opened t = open(QStringLiteral("marks.qrrx"), document(sample, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"b"});
+        const auto marked = [&t](int row) {
+            QCoreApplication::processEvents(); // highlighters start on the next pass
+            auto *cell = static_cast<DataEditCell *>(t.upper->item(row, 1));
+            QList<QPair<int, int>> ranges;
+            for (const QTextLayout::FormatRange &range : cell->doc.begin().layout()->formats())
+                ranges.append({range.start, range.length});
+            return ranges;
+        };
+        t.upper->highlightSearch({QStringLiteral("ea")}, {});
+        QCOMPARE(marked(1), (QList<QPair<int, int>>{{1, 2}}));
+        QVERIFY(marked(4).isEmpty()); // "veg"
+        // what an expression finds in the node's output; an empty match ends
+        t.select({"c"});
+        t.upper->highlightSearch({}, {QRegularExpression(QStringLiteral("o*"))});
+        QCOMPARE(marked(1), (QList<QPair<int, int>>{{1, 1}}));
+        // the second match of "n" in the name of Bean... of Corn: there is one
+        t.select({"b"});
+        t.upper->highlightMatch(QStringLiteral("e"), QRegularExpression(), 0, 0);
+        QCOMPARE(marked(1), (QList<QPair<int, int>>{{1, 1}}));
+        t.select({"b"});
+        t.upper->updateContents();
+        t.upper->highlightMatch(QString(), QRegularExpression(QStringLiteral("x*")), 0, 1);
+        QVERIFY(marked(1).size() <= 1);
+    }
+
+    void ctrlClickFollowsLinks()
+    {
+        QStringList nodes = sample;
+        nodes[3] = "b|ITEM|<a href='#c'>to corn</a>|1|veg|";
+        Opened t = open(QStringLiteral("follow.qrrx"), document(nodes, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"b"});
+        const QRect rect = t.upper->visualItemRect(t.upper->item(1, 1));
+        QTest::mouseClick(t.upper->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          rect.topLeft() + QPoint(12, 12));
+        QCOMPARE(t.window->treeView->treeSelection()->currentNode()->uId, QStringLiteral("c"));
     }
 
     void richTextStoredForm_data()

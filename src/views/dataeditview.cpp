@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -18,6 +19,7 @@
 #include "model/undo.h"
 #include "settings/options.h"
 #include "views/fieldeditors.h"
+#include "views/outputview.h"
 #include "views/treemodel.h"
 #include "views/treeselection.h"
 #include "views/treeview.h"
@@ -65,6 +67,66 @@ bool fieldShown(const TextField &field)
 }
 
 } // namespace
+
+// ---- highlighters ----
+
+SearchHighlighter::SearchHighlighter(QTextDocument *document,
+                                     const QStringList &words,
+                                     const QTextCharFormat &format)
+    : QSyntaxHighlighter(document)
+    , m_words(words)
+    , m_format(format)
+{}
+
+void SearchHighlighter::highlightBlock(const QString &text)
+{
+    const QString lower = text.toLower();
+    for (const QString &word : qAsConst(m_words)) {
+        if (word.isEmpty())
+            continue;
+        for (int pos = lower.indexOf(word); pos >= 0; pos = lower.indexOf(word, pos + word.size()))
+            setFormat(pos, int(word.size()), m_format);
+    }
+}
+
+MatchHighlighter::MatchHighlighter(QTextDocument *document,
+                                   const QString &searchText,
+                                   const QRegularExpression &regExp,
+                                   int skipMatches,
+                                   const QTextCharFormat &format)
+    : QSyntaxHighlighter(document)
+    , m_searchText(searchText)
+    , m_regExp(regExp)
+    , m_skipMatches(skipMatches)
+    , m_format(format)
+{}
+
+void MatchHighlighter::highlightBlock(const QString &text)
+{
+    const QString lower = text.toLower();
+    int position = 0;
+    int length = 0;
+    int from = 0;
+    bool found = false;
+    for (int i = 0; i <= m_skipMatches; ++i) {
+        if (m_regExp.isValid() && !m_regExp.pattern().isEmpty()) {
+            const QRegularExpressionMatch match = m_regExp.match(text, from);
+            found = match.hasMatch();
+            position = match.capturedStart();
+            length = int(match.capturedLength());
+            // an empty match would be found at the same place for ever
+            from = position + std::max(1, length);
+        } else {
+            position = m_searchText.isEmpty() ? -1 : lower.indexOf(m_searchText, from);
+            found = position >= 0;
+            length = int(m_searchText.size());
+            from = position + length;
+        }
+        if (!found)
+            return;
+    }
+    setFormat(position, length, m_format);
+}
 
 // ---- DataEditCell ----
 
@@ -520,4 +582,117 @@ void DataEditView::focusInEvent(QFocusEvent *event)
             return;
         }
     }
+}
+
+QString DataEditView::defaultDirectory() const
+{
+    return OutputView::documentDirOf(window());
+}
+
+void DataEditView::highlightSearch(QStringList wordList,
+                                   const QList<QRegularExpression> &regExpList)
+{
+    QTextCharFormat format;
+    format.setBackground(palette().brush(QPalette::Active, QPalette::Highlight));
+    format.setForeground(palette().brush(QPalette::Active, QPalette::HighlightedText));
+    const std::vector<TreeSpot *> selected = treeView->treeSelection()->selectedSpots();
+    if (!selected.empty() && !regExpList.isEmpty()) {
+        const QString output = selected.front()
+                                   ->nodeRef->output(false, false, selected.front())
+                                   .join(QLatin1Char('\n'));
+        for (const QRegularExpression &exp : regExpList) {
+            QRegularExpressionMatchIterator it = exp.globalMatch(output);
+            while (it.hasNext()) {
+                const QString found = it.next().captured().toLower();
+                if (!found.isEmpty() && !wordList.contains(found))
+                    wordList.append(found);
+            }
+        }
+    }
+    for (int row = 0; row < rowCount(); ++row) {
+        QTableWidgetItem *item = this->item(row, 1);
+        if (!item || item->type() != DataEditCell::cellType)
+            continue;
+        auto *cell = static_cast<DataEditCell *>(item);
+        const QString text = cell->doc.toPlainText();
+        const bool hit = std::any_of(wordList.begin(), wordList.end(), [&text](const QString &w) {
+            return !w.isEmpty() && text.contains(w, Qt::CaseInsensitive);
+        });
+        if (hit)
+            new SearchHighlighter(&cell->doc, wordList, format);
+    }
+    viewport()->update();
+}
+
+void DataEditView::highlightMatch(const QString &searchText,
+                                  const QRegularExpression &regExp,
+                                  int fieldNum,
+                                  int skipMatches)
+{
+    QTextCharFormat format;
+    format.setBackground(palette().brush(QPalette::Active, QPalette::Highlight));
+    format.setForeground(palette().brush(QPalette::Active, QPalette::HighlightedText));
+    QTableWidgetItem *first = item(1, 1);
+    if (!first || first->type() != DataEditCell::cellType)
+        return;
+    const TreeNode *node = static_cast<DataEditCell *>(first)->node;
+    const auto &fields = node->formatRef->fields();
+    if (fieldNum < 0 || std::size_t(fieldNum) >= fields.size() || !fieldShown(*fields[fieldNum]))
+        return;
+    int shownBefore = 0;
+    for (int i = 0; i < fieldNum; ++i)
+        shownBefore += fieldShown(*fields[std::size_t(i)]) ? 1 : 0;
+    QTableWidgetItem *target = item(1 + shownBefore, 1);
+    if (!target || target->type() != DataEditCell::cellType)
+        return;
+    new MatchHighlighter(&static_cast<DataEditCell *>(target)->doc, searchText, regExp, skipMatches,
+                         format);
+    viewport()->update();
+}
+
+void DataEditView::mousePressEvent(QMouseEvent *event)
+{
+    QTableWidgetItem *item = itemAt(event->pos());
+    if (event->button() != Qt::LeftButton || event->modifiers() != Qt::ControlModifier || !item
+        || item->type() != DataEditCell::cellType) {
+        QTableWidget::mousePressEvent(event);
+        return;
+    }
+    // following a link, no editor opens
+    auto *cell = static_cast<DataEditCell *>(item);
+    const QPoint local(event->pos().x() - columnViewportPosition(item->column()),
+                       event->pos().y() - rowViewportPosition(item->row()));
+    const int position = cell->doc.documentLayout()->hitTest(local, Qt::ExactHit);
+    if (position < 0)
+        return;
+    QTextCursor cursor(&cell->doc);
+    cursor.setPosition(position);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QString target = cursor.charFormat().anchorHref();
+    if (target.isEmpty())
+        return;
+    if (target.startsWith(QLatin1Char('#'))) {
+        treeView->treeSelection()->selectNodeById(target.mid(1));
+        return;
+    }
+    OutputView::openExternalLink(this, target, defaultDirectory());
+}
+
+void DataEditView::mouseMoveEvent(QMouseEvent *event)
+{
+    QTableWidget::mouseMoveEvent(event);
+    if (!genOption("EditorOnHover") || inLinkSelectActive)
+        return;
+    QTableWidgetItem *item = itemAt(event->pos());
+    if (!item || item->type() != DataEditCell::cellType) {
+        m_prevHoverCell = nullptr;
+        return;
+    }
+    if (item == currentItem() || item == m_prevHoverCell)
+        return;
+    m_delegate->tallEditScrollPos = verticalScrollBar()->value();
+    m_prevHoverCell = item;
+    emit hoverFocusActive();
+    setFocus();
+    setCurrentItem(item);
 }

@@ -7,7 +7,9 @@
 
 #include <QKeySequence>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
+#include <QSyntaxHighlighter>
 #include <QTableWidget>
 #include <QTextDocument>
 
@@ -44,6 +46,48 @@ public:
     std::pair<int, int> cursorPos{-1, -1};
     int scrollPos = -1;
     QTextDocument doc;
+};
+
+// Marks every occurrence of the found words in a cell.
+class SearchHighlighter final : public QSyntaxHighlighter
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SearchHighlighter)
+
+public:
+    SearchHighlighter(QTextDocument *document,
+                      const QStringList &words,
+                      const QTextCharFormat &format);
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    QStringList m_words;
+    QTextCharFormat m_format;
+};
+
+// Marks one match of a find and replace: the one after skipMatches others.
+class MatchHighlighter final : public QSyntaxHighlighter
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MatchHighlighter)
+
+public:
+    MatchHighlighter(QTextDocument *document,
+                     const QString &searchText,
+                     const QRegularExpression &regExp,
+                     int skipMatches,
+                     const QTextCharFormat &format);
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    QString m_searchText;
+    QRegularExpression m_regExp;
+    int m_skipMatches;
+    QTextCharFormat m_format;
 };
 
 class DataEditView;
@@ -114,6 +158,14 @@ public:
     static const QFont &editorFont();
     void changeInLinkSelectMode(bool active);
     void updateInLinkSelectMode(bool active) { inLinkSelectActive = active; }
+    // Marks the found words (lower case) and what the expressions match in
+    // the first selected node's output.
+    void highlightSearch(QStringList wordList, const QList<QRegularExpression> &regExpList);
+    // Marks one match in the cell of the type's field numbered fieldNum.
+    void highlightMatch(const QString &searchText,
+                        const QRegularExpression &regExp,
+                        int fieldNum,
+                        int skipMatches);
 
     static constexpr int maxRows = 100000;
 
@@ -134,11 +186,17 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     std::vector<TreeSpot *> shownSpots(bool *hideView) const;
     int addNodeData(TreeSpot *spot, int startRow);
     void adjustSizes();
 
+    // the document's folder, where relative links start
+    QString defaultDirectory() const;
+
     DataEditDelegate *m_delegate;
+    QTableWidgetItem *m_prevHoverCell = nullptr;
 };

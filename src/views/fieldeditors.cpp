@@ -4,18 +4,23 @@
 #include <cmath>
 #include <map>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "formats/choicefield.h"
 #include "formats/fieldformat.h"
@@ -70,7 +75,7 @@ FieldEditor *createFieldEditor(const QString &className, QWidget *parent)
         {QStringLiteral("LineEditor"), [](QWidget *p) { return new LineEditor(p); }},
         {QStringLiteral("ReadOnlyEditor"), [](QWidget *p) { return new ReadOnlyEditor(p); }},
         {QStringLiteral("ComboEditor"), [](QWidget *p) { return new ComboEditor(p); }},
-        {QStringLiteral("CombinationEditor"), [](QWidget *p) { return new ComboEditor(p); }},
+        {QStringLiteral("CombinationEditor"), [](QWidget *p) { return new CombinationEditor(p); }},
     };
     const auto found = registry.find(className);
     if (found != registry.end())
@@ -476,4 +481,78 @@ void ComboEditor::showPopup()
         }
     }
     QComboBox::showPopup();
+}
+
+// ---- CombinationDialog ----
+
+CombinationDialog::CombinationDialog(const QStringList &choices,
+                                     const QStringList &selected,
+                                     QWidget *parent)
+    : QDialog(parent, Qt::Popup)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto *inner = new QWidget;
+    auto *boxes = new QVBoxLayout(inner);
+    m_group.setExclusive(false);
+    for (const QString &choice : choices) {
+        auto *box = new QCheckBox(choice);
+        box->setChecked(selected.contains(choice));
+        boxes->addWidget(box);
+        m_group.addButton(box);
+    }
+    scroll->setWidget(inner);
+    connect(&m_group, &QButtonGroup::buttonClicked, this, [this] { emit buttonChanged(); });
+    if (!m_group.buttons().isEmpty())
+        m_group.buttons().front()->setFocus();
+}
+
+QStringList CombinationDialog::selectList() const
+{
+    QStringList selected;
+    for (QAbstractButton *button : m_group.buttons()) {
+        if (button->isChecked())
+            selected.append(button->text());
+    }
+    return selected;
+}
+
+// ---- CombinationEditor ----
+
+CombinationEditor::CombinationEditor(QWidget *parent)
+    : ComboEditor(parent)
+{}
+
+void CombinationEditor::showPopup()
+{
+    auto *field = dynamic_cast<CombinationField *>(fieldRef);
+    if (!field)
+        return;
+    loadAutoChoices();
+    delete m_dialog;
+    m_dialog = new CombinationDialog(field->comboChoices(),
+                                     field->comboActiveChoices(currentText()), this);
+    m_dialog->setMinimumWidth(width());
+    m_dialog->adjustSize();
+    // below the editor, right edges aligned; above it where the screen ends
+    const QPoint corner = mapToGlobal(QPoint(width(), height()));
+    QPoint place(corner.x() - m_dialog->width() + 1, corner.y());
+    const QScreen *screen = this->screen();
+    if (screen && place.y() + m_dialog->height() > screen->geometry().bottom())
+        place.setY(place.y() - height() - m_dialog->height());
+    m_dialog->move(place);
+    connect(m_dialog, &CombinationDialog::buttonChanged, this,
+            [this] { setEditText(ChoiceField::joinText(m_dialog->selectList())); });
+    m_dialog->show();
+}
+
+void CombinationEditor::hidePopup()
+{
+    if (m_dialog)
+        m_dialog->hide();
+    ComboEditor::hidePopup();
 }

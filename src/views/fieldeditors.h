@@ -5,8 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 #include "settings/commandset.h"
@@ -210,4 +213,41 @@ protected:
     // every node of the document of the edited node's type adds its value
     void loadAutoChoices();
     LineEditor *m_line;
+};
+
+// The check boxes of a combination field's choices, as the combination
+// editor's popup.
+class CombinationDialog final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CombinationDialog)
+
+public:
+    CombinationDialog(const QStringList &choices,
+                      const QStringList &selected,
+                      QWidget *parent = nullptr);
+    QStringList selectList() const;
+
+signals:
+    void buttonChanged();
+
+private:
+    QButtonGroup m_group;
+};
+
+// Several choices at once (Combination, AutoCombination), picked with check
+// boxes in a popup.
+class CombinationEditor final : public ComboEditor
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CombinationEditor)
+
+public:
+    explicit CombinationEditor(QWidget *parent = nullptr);
+    void showPopup() override;
+    void hidePopup() override;
+    CombinationDialog *popup() const { return m_dialog; }
+
+private:
+    QPointer<CombinationDialog> m_dialog;
 };

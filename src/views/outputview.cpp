@@ -192,21 +192,21 @@ void OutputView::setSource(const QUrl &url)
             scrollToAnchor(address.mid(1));
         return;
     }
-    openExternal(address);
+    openExternalLink(this, address, documentDir());
 }
 
-void OutputView::openExternal(const QString &address)
+void OutputView::openExternalLink(QWidget *parent, const QString &address, const QString &dir)
 {
     QString target = address;
     if (LinkAddress::isRelative(target))
-        target = LinkAddress::toAbsolute(target, documentDir());
+        target = LinkAddress::toAbsolute(target, dir);
     const LinkAddress::UrlParts parts = LinkAddress::splitUrl(target);
     if (parts.scheme.isEmpty()
         || parts.scheme.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0) {
         const QFileInfo info(LinkAddress::extractAddress(target));
         if (info.isFile() && info.isExecutable()) {
             const QMessageBox::StandardButton answer = QMessageBox::warning(
-                this, QStringLiteral("Quarrix"),
+                parent, QStringLiteral("Quarrix"),
                 tr("{} is a program.\nRun it?").replace(QLatin1String("{}"), info.filePath()),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
             if (answer != QMessageBox::Yes)
@@ -214,6 +214,12 @@ void OutputView::openExternal(const QString &address)
         }
     }
     LinkAddress::openExtUrl(target);
+}
+
+QString OutputView::documentDirOf(const QWidget *window)
+{
+    const auto *view = window ? window->findChild<OutputView *>() : nullptr;
+    return view ? view->documentDir() : QDir::homePath();
 }
 
 QVariant OutputView::loadResource(int type, const QUrl &name)

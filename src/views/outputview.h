@@ -27,6 +27,12 @@ public:
     void highlightSearch(QStringList wordList, const QList<QRegularExpression> &regExpList);
     QVariant loadResource(int type, const QUrl &name) override;
 
+    // Opens an outside address (relative ones from dir), asking first for a
+    // local file that is a program.
+    static void openExternalLink(QWidget *parent, const QString &address, const QString &dir);
+    // The folder of the document a window shows, where relative addresses start.
+    static QString documentDirOf(const QWidget *window);
+
     // Pictures with more pixels are not shown (JPEG ones are scaled down).
     static constexpr qint64 maxPicturePixels = 50'000'000;
     // Descendants are shown this many at a time, the rest following while
@@ -53,8 +59,6 @@ private:
     // The next descendants of the pending list, as one group.
     OutputGroup nextDescendants();
     void appendDescendants(unsigned generation);
-    // Opens an outside address, asking first for a local file that is a program.
-    void openExternal(const QString &address);
 
     std::vector<std::pair<TreeSpot *, int>> m_pending;
     std::size_t m_pendingPos = 0;
