@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -15,8 +17,10 @@
 #include "app/treelocalcontrol.h"
 #include "app/treemaincontrol.h"
 #include "formats/choicefield.h"
+#include "formats/datetimeformat.h"
 #include "model/treestructure.h"
 #include "processutil.h"
+#include "settings/commandset.h"
 #include "settings/options.h"
 #include "views/dataeditview.h"
 #include "views/fieldeditors.h"
@@ -315,6 +319,54 @@ private slots:
         QTest::mouseClick(t.upper->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           rect.topLeft() + QPoint(12, 12));
         QCOMPARE(t.window->treeView->treeSelection()->currentNode()->uId, QStringLiteral("c"));
+    }
+
+    void formatCommands()
+    {
+        Opened t = open(QStringLiteral("format.qrrx"), document(sample, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.window->activateWindow();
+        t.select({"b"});
+        QAction *bold = t.doc->allActions.value(QStringLiteral("FormatBoldFont"));
+        QAction *date = t.doc->allActions.value(QStringLiteral("FormatInsertDate"));
+        QVERIFY(!bold->isEnabled() && !date->isEnabled());
+
+        // HTML source: tags around the selection, which stays selected
+        auto *html = dynamic_cast<HtmlTextEditor *>(t.edit(2));
+        QVERIFY(html);
+        QTRY_VERIFY(html->hasFocus());
+        QTest::keyClicks(html, QStringLiteral("one word"));
+        html->setCursorPos(4, 8);
+        QVERIFY(bold->isEnabled() && !bold->isChecked());
+        bold->trigger();
+        QCOMPARE(t.node("b")->data.value("Notes"), QStringLiteral("one <b>word</b>"));
+        QCOMPARE(html->textCursor().selectedText(), QStringLiteral("word"));
+        QVERIFY(!bold->isChecked()); // the cursor moved
+        // the Default size leaves the value after the colon empty
+        QMenu *sizes = commandset::ownerSubmenu(t.doc->allActions.value("FormatFontSize"));
+        sizes->actions().at(1)->trigger();
+        QCOMPARE(t.node("b")->data.value("Notes"),
+                 QStringLiteral("one <b><span style=\"font-size:\">word</span></b>"));
+        html->setCursorPos(0, 0);
+        date->trigger();
+        QVERIFY(t.node("b")->data.value("Notes").startsWith(
+            DateTimeFormat::formatDate(QDate::currentDate(), QStringLiteral("%m/%d/%y"))));
+
+        // rich text: the format itself changes
+        auto *rich = dynamic_cast<RichTextEditor *>(t.edit(1));
+        QVERIFY(rich);
+        QTRY_VERIFY(rich->hasFocus());
+        QVERIFY(!bold->isChecked());
+        rich->selectAll();
+        bold->trigger();
+        QCOMPARE(t.node("b")->data.value("Name"), QStringLiteral("<b>Bean</b>"));
+        QVERIFY(bold->isChecked());
+        t.doc->allActions.value(QStringLiteral("FormatClearFormat"))->trigger();
+        QCOMPARE(t.node("b")->data.value("Name"), QStringLiteral("Bean"));
+
+        // leaving the editors turns the commands off again
+        t.upper->endEditor();
+        QVERIFY(!bold->isEnabled() && !date->isEnabled());
     }
 
     void richTextStoredForm_data()

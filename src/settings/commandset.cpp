@@ -422,19 +422,17 @@ const char *translationContext(Level level)
 
 const QStringList &pendingCommands()
 {
-    // Printing, export, plain-text paste, type
-    // configuration, sort, category and clone commands, search and filter,
-    // spell check, customization dialogs and rich-text formatting.
+    // Printing, export, type configuration, sort, category and clone
+    // commands, search and filter, spell check, customization dialogs and
+    // the link dialogs.
     static const QStringList keys = entries({
-        "FileExport",         "FilePrintSetup",    "FilePrintPreview", "FilePrint",
-        "FilePrintPdf",       "EditPastePlain",    "DataConfigType",   "DataCopyType",
-        "DataSortNodes",      "DataNumbering",     "DataCloneMatches", "DataDetachClones",
-        "DataFlatCategory",   "DataAddCategory",   "DataSwapCategory", "ToolsFindText",
-        "ToolsFindCondition", "ToolsFindReplace",  "ToolsFilterText",  "ToolsFilterCondition",
-        "ToolsSpellCheck",    "ToolsShortcuts",    "ToolsToolbars",    "ToolsFonts",
-        "ToolsColors",        "FormatBoldFont",    "FormatItalicFont", "FormatUnderlineFont",
-        "FormatFontSize",     "FormatFontColor",   "FormatExtLink",    "FormatIntLink",
-        "FormatInsertDate",   "FormatClearFormat",
+        "FileExport",       "FilePrintSetup",   "FilePrintPreview",     "FilePrint",
+        "FilePrintPdf",     "DataConfigType",   "DataCopyType",         "DataSortNodes",
+        "DataNumbering",    "DataCloneMatches", "DataDetachClones",     "DataFlatCategory",
+        "DataAddCategory",  "DataSwapCategory", "ToolsFindText",        "ToolsFindCondition",
+        "ToolsFindReplace", "ToolsFilterText",  "ToolsFilterCondition", "ToolsSpellCheck",
+        "ToolsShortcuts",   "ToolsToolbars",    "ToolsFonts",           "ToolsColors",
+        "FormatExtLink",    "FormatIntLink",
     });
     return keys;
 }

@@ -249,7 +249,7 @@ QWidget *DataEditDelegate::createEditor(QWidget *parent,
     widget->setFont(cell->doc.defaultFont());
     editor->fieldRef = cell->field;
     editor->nodeRef = cell->node;
-    editor->allActions = m_view->allActions;
+    editor->setActions(m_view->allActions);
     if (cell->errorFlag)
         editor->setErrorFlag();
     auto *self = const_cast<DataEditDelegate *>(this);

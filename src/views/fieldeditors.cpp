@@ -6,10 +6,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,9 +27,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/globalref.h"
 #include "formats/choicefield.h"
+#include "formats/datetimeformat.h"
 #include "formats/fieldformat.h"
 #include "model/treestructure.h"
+#include "settings/commandset.h"
+#include "settings/options.h"
 
 namespace {
 
@@ -147,6 +156,78 @@ void PlainTextEditor::setScrollPosition(int value)
     verticalScrollBar()->setValue(value);
 }
 
+void PlainTextEditor::setActions(const commandset::ActionMap &actions)
+{
+    FieldEditor::setActions(actions);
+    onCommand("FormatInsertDate", [this](bool) { insertDate(); });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (hasFocus())
+            updateActions();
+    });
+    connect(this, &QTextEdit::selectionChanged, this, [this] {
+        if (hasFocus())
+            updateActions();
+    });
+}
+
+void PlainTextEditor::onCommand(const char *key, const std::function<void(bool)> &handler)
+{
+    if (QAction *command = action(key)) {
+        // the editor is the context: its handlers go with it
+        connect(command, &QAction::triggered, this, [this, handler](bool checked) {
+            if (hasFocus())
+                handler(checked);
+        });
+    }
+}
+
+void PlainTextEditor::insertDate()
+{
+    QString format = globalref::genOptions
+                         ? globalref::genOptions->stringValue(QStringLiteral("EditDateFormat"))
+                         : QStringLiteral("%m/%d/%y");
+#ifdef Q_OS_WIN
+    format.replace(QLatin1String("%-"), QLatin1String("%#"));
+#endif
+    insertPlainText(DateTimeFormat::formatDate(QDate::currentDate(), format));
+}
+
+void PlainTextEditor::updateActions()
+{
+    const bool selection = textCursor().hasSelection();
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    const bool clipText = clip && clip->hasText();
+    if (QAction *cut = action("EditCut"))
+        cut->setEnabled(selection);
+    if (QAction *copy = action("EditCopy"))
+        copy->setEnabled(selection);
+    if (QAction *paste = action("EditPaste"))
+        paste->setEnabled(clipText);
+    if (QAction *date = action("FormatInsertDate"))
+        date->setEnabled(true);
+}
+
+void PlainTextEditor::disableActions()
+{
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    const bool clipData
+        = clip && (clip->hasText() || clip->hasFormat(QStringLiteral("application/json")));
+    if (QAction *cut = action("EditCut"))
+        cut->setEnabled(true);
+    if (QAction *copy = action("EditCopy"))
+        copy->setEnabled(true);
+    if (QAction *paste = action("EditPaste"))
+        paste->setEnabled(clipData);
+    if (QAction *date = action("FormatInsertDate"))
+        date->setEnabled(false);
+}
+
+void PlainTextEditor::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    updateActions();
+}
+
 void PlainTextEditor::keyPressEvent(QKeyEvent *event)
 {
     QTextEdit::keyPressEvent(event);
@@ -156,12 +237,15 @@ void PlainTextEditor::keyPressEvent(QKeyEvent *event)
 void PlainTextEditor::focusOutEvent(QFocusEvent *event)
 {
     QTextEdit::focusOutEvent(event);
-    if (!toPopup(event))
-        emit signals_.editEnding();
+    if (toPopup(event))
+        return;
+    disableActions();
+    emit signals_.editEnding();
 }
 
 void PlainTextEditor::hideEvent(QHideEvent *event)
 {
+    disableActions();
     emit signals_.editEnding();
     QTextEdit::hideEvent(event);
 }
@@ -182,6 +266,96 @@ void HtmlTextEditor::insertTagText(const QString &prefix, const QString &suffix)
     cursor.setPosition(start + prefix.size());
     cursor.setPosition(end + prefix.size(), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+void HtmlTextEditor::setActions(const commandset::ActionMap &actions)
+{
+    PlainTextEditor::setActions(actions);
+    onCommand("FormatBoldFont", [this](bool on) { setBold(on); });
+    onCommand("FormatItalicFont", [this](bool on) { setItalic(on); });
+    onCommand("FormatUnderlineFont", [this](bool on) { setUnderline(on); });
+    onCommand("FormatFontColor", [this](bool) { setColor(); });
+    // the size command itself (its shortcut) pops the sub-menu up below the editor
+    onCommand("FormatFontSize", [this](bool) {
+        if (QMenu *menu = sizeMenu())
+            menu->popup(mapToGlobal(QPoint(width() / 2, height())));
+    });
+    if (QMenu *menu = sizeMenu()) {
+        for (QAction *entry : menu->actions()) {
+            connect(entry, &QAction::triggered, this, [this, entry] {
+                if (hasFocus())
+                    setSize(entry->data().toInt());
+            });
+        }
+    }
+}
+
+QMenu *HtmlTextEditor::sizeMenu() const
+{
+    return commandset::ownerSubmenu(action("FormatFontSize"));
+}
+
+void HtmlTextEditor::setBold(bool on)
+{
+    if (on)
+        insertTagText(QStringLiteral("<b>"), QStringLiteral("</b>"));
+}
+
+void HtmlTextEditor::setItalic(bool on)
+{
+    if (on)
+        insertTagText(QStringLiteral("<i>"), QStringLiteral("</i>"));
+}
+
+void HtmlTextEditor::setUnderline(bool on)
+{
+    if (on)
+        insertTagText(QStringLiteral("<u>"), QStringLiteral("</u>"));
+}
+
+void HtmlTextEditor::setSize(int position)
+{
+    insertTagText(QStringLiteral("<span style=\"font-size:%1\">")
+                      .arg(RichTextEditor::htmlFontSizes().value(position)),
+                  QStringLiteral("</span>"));
+}
+
+void HtmlTextEditor::setColor()
+{
+    const QColor color
+        = QColorDialog::getColor(textCursor().charFormat().foreground().color(), this);
+    if (color.isValid())
+        insertTagText(QStringLiteral("<span style=\"color:%1\">").arg(colorName(color)),
+                      QStringLiteral("</span>"));
+}
+
+void HtmlTextEditor::updateActions()
+{
+    PlainTextEditor::updateActions();
+    for (const char *key : {"FormatBoldFont", "FormatItalicFont", "FormatUnderlineFont"}) {
+        if (QAction *style = action(key)) {
+            commandset::setCommandEnabled(style, true);
+            style->setChecked(false);
+        }
+    }
+    if (QAction *size = action("FormatFontSize"))
+        commandset::setCommandEnabled(size, true);
+    if (QMenu *menu = sizeMenu()) {
+        for (QAction *entry : menu->actions())
+            entry->setChecked(false);
+    }
+    if (QAction *color = action("FormatFontColor"))
+        color->setEnabled(true);
+}
+
+void HtmlTextEditor::disableActions()
+{
+    PlainTextEditor::disableActions();
+    for (const char *key : {"FormatBoldFont", "FormatItalicFont", "FormatUnderlineFont",
+                            "FormatFontSize", "FormatFontColor"}) {
+        if (QAction *style = action(key))
+            commandset::setCommandEnabled(style, false);
+    }
 }
 
 // ---- RichTextEditor ----
@@ -288,6 +462,104 @@ QString RichTextEditor::storedText(const QTextDocument &document, qreal basePoin
 void RichTextEditor::insertFromMimeData(const QMimeData *source)
 {
     QTextEdit::insertFromMimeData(source);
+}
+
+void RichTextEditor::setActions(const commandset::ActionMap &actions)
+{
+    HtmlTextEditor::setActions(actions);
+    onCommand("FormatClearFormat", [this](bool) { clearFormat(); });
+    onCommand("EditPastePlain", [this](bool) {
+        const QString text = QApplication::clipboard()->text();
+        if (!text.isEmpty())
+            insertPlainText(text);
+    });
+    connect(this, &QTextEdit::currentCharFormatChanged, this, [this] {
+        if (hasFocus())
+            updateActions();
+    });
+}
+
+void RichTextEditor::setBold(bool on)
+{
+    setFontWeight(on ? QFont::Bold : QFont::Normal);
+}
+
+void RichTextEditor::setItalic(bool on)
+{
+    setFontItalic(on);
+}
+
+void RichTextEditor::setUnderline(bool on)
+{
+    setFontUnderline(on);
+}
+
+void RichTextEditor::setSize(int position)
+{
+    const std::vector<qreal> &sizes = fontPointSizes();
+    if (position >= 0 && std::size_t(position) < sizes.size())
+        setFontPointSize(sizes[std::size_t(position)]);
+}
+
+void RichTextEditor::setColor()
+{
+    const QColor color = QColorDialog::getColor(textColor(), this);
+    if (color.isValid())
+        setTextColor(color);
+}
+
+void RichTextEditor::clearFormat()
+{
+    QTextCharFormat format;
+    format.setFont(font());
+    format.clearForeground();
+    format.setAnchor(false);
+    format.setAnchorHref(QString());
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        cursor.setCharFormat(format);
+    setCurrentCharFormat(format);
+}
+
+void RichTextEditor::updateActions()
+{
+    HtmlTextEditor::updateActions();
+    const QTextCharFormat format = currentCharFormat();
+    if (QAction *bold = action("FormatBoldFont"))
+        bold->setChecked(format.fontWeight() == QFont::Bold);
+    if (QAction *italic = action("FormatItalicFont"))
+        italic->setChecked(format.fontItalic());
+    if (QAction *underline = action("FormatUnderlineFont"))
+        underline->setChecked(format.fontUnderline());
+    if (QMenu *menu = sizeMenu()) {
+        const qreal size
+            = format.fontPointSize() > 0 ? format.fontPointSize() : font().pointSizeF();
+        const QList<QAction *> entries = menu->actions();
+        const std::vector<qreal> &sizes = fontPointSizes();
+        QAction *match = nullptr;
+        for (int i = 0; i < entries.size() && std::size_t(i) < sizes.size(); ++i) {
+            if (int(sizes[std::size_t(i)]) == int(size) && !match)
+                match = entries[i];
+        }
+        if (!match && entries.size() > 1)
+            match = entries[1]; // Default
+        if (match)
+            match->setChecked(true);
+    }
+    if (QAction *clear = action("FormatClearFormat"))
+        clear->setEnabled(true);
+    if (QAction *plain = action("EditPastePlain"))
+        plain->setEnabled(QApplication::clipboard()->mimeData()
+                          && QApplication::clipboard()->mimeData()->hasText());
+}
+
+void RichTextEditor::disableActions()
+{
+    HtmlTextEditor::disableActions();
+    if (QAction *clear = action("FormatClearFormat"))
+        clear->setEnabled(false);
+    if (QAction *plain = action("EditPastePlain"))
+        plain->setEnabled(false);
 }
 
 // ---- OneLineTextEditor ----

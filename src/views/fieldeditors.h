@@ -14,6 +14,8 @@
 
 #include "settings/commandset.h"
 
+class QAction;
+class QMenu;
 class TextField;
 class TreeNode;
 
@@ -57,6 +59,8 @@ public:
     virtual QWidget *inputWidget() = 0;
     // links may be dropped onto its cell
     virtual bool dragLinkEnabled() const { return false; }
+    // The window's commands; text editors connect their format handlers.
+    virtual void setActions(const commandset::ActionMap &actions) { allActions = actions; }
 
     EditorSignals signals_;
     bool modified = false;
@@ -88,11 +92,20 @@ public:
     int scrollPosition() const override;
     void setScrollPosition(int value) override;
     QWidget *inputWidget() override { return viewport(); }
+    void setActions(const commandset::ActionMap &actions) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // Command availability while focused, and after.
+    virtual void updateActions();
+    virtual void disableActions();
+    QAction *action(const char *key) const { return allActions.value(QLatin1String(key)); }
+    // runs handler when the command is triggered while this editor has the focus
+    void onCommand(const char *key, const std::function<void(bool checked)> &handler);
+    void insertDate();
 
     bool m_loading = false;
 };
@@ -109,6 +122,18 @@ public:
     // Replaces the selection by prefix + selection + suffix and selects the
     // old selection again.
     void insertTagText(const QString &prefix, const QString &suffix);
+    void setActions(const commandset::ActionMap &actions) override;
+
+protected:
+    void updateActions() override;
+    void disableActions() override;
+    virtual void setBold(bool on);
+    virtual void setItalic(bool on);
+    virtual void setUnderline(bool on);
+    // position in the Font Size sub-menu
+    virtual void setSize(int position);
+    virtual void setColor();
+    QMenu *sizeMenu() const;
 };
 
 // WYSIWYG text stored as a small HTML subset.
@@ -127,9 +152,18 @@ public:
     static const QStringList &htmlFontSizes();
     // The stored form of a document: text, <br />, b, i, u, a and spans.
     static QString storedText(const QTextDocument &document, qreal basePointSize);
+    void setActions(const commandset::ActionMap &actions) override;
 
 protected:
     void insertFromMimeData(const QMimeData *source) override;
+    void updateActions() override;
+    void disableActions() override;
+    void setBold(bool on) override;
+    void setItalic(bool on) override;
+    void setUnderline(bool on) override;
+    void setSize(int position) override;
+    void setColor() override;
+    void clearFormat();
 };
 
 // One line of rich text: Enter is refused, pasting keeps the first line.
