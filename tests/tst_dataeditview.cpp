@@ -4,8 +4,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,8 +20,10 @@
 #include "app/globalref.h"
 #include "app/treelocalcontrol.h"
 #include "app/treemaincontrol.h"
+#include "dialogs/linkdialogs.h"
 #include "formats/choicefield.h"
 #include "formats/datetimeformat.h"
+#include "modalanswer.h"
 #include "model/treestructure.h"
 #include "processutil.h"
 #include "settings/commandset.h"
@@ -367,6 +373,96 @@ private slots:
         // leaving the editors turns the commands off again
         t.upper->endEditor();
         QVERIFY(!bold->isEnabled() && !date->isEnabled());
+    }
+
+    void linkDialogs()
+    {
+        ExtLinkDialog external(false, QStringLiteral("/home/u/docs"));
+        external.addressEdit()->setFocus();
+        QTest::keyClicks(external.addressEdit(), QStringLiteral("mailto:someone@example.org"));
+        QVERIFY(external.schemeButton("mailto")->isChecked());
+        QVERIFY(!external.browseButton()->isEnabled());
+        QCOMPARE(external.htmlText(),
+                 QStringLiteral("<a href=\"mailto:someone@example.org\">someone</a>"));
+        // the file scheme keeps an address without a drive or root bare
+        external.schemeButton("file")->click();
+        QVERIFY(external.browseButton()->isEnabled());
+        QCOMPARE(external.addressEdit()->text(), QStringLiteral("someone@example.org"));
+        QVERIFY(external.relativeButton()->isChecked());
+        external.setFromEditor(QStringLiteral("../pics/a.png [A <picture>]"));
+        QVERIFY(external.relativeButton()->isChecked());
+        QCOMPARE(external.htmlText(),
+                 QStringLiteral("<a href=\"../pics/a.png\">A &lt;picture&gt;</a>"));
+        QCOMPARE(external.editorText(), QStringLiteral("../pics/a.png [A <picture>]"));
+    }
+
+    void linksInEditors()
+    {
+        Opened t = open(QStringLiteral("links.qrrx"), document(sample, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.window->activateWindow();
+        t.select({"b"});
+        auto *html = dynamic_cast<HtmlTextEditor *>(t.edit(2));
+        QTRY_VERIFY(html->hasFocus());
+        // an external link through its dialog, inserted as source text
+        ModalAnswer fill([](QWidget *modal) {
+            auto *dialog = qobject_cast<ExtLinkDialog *>(modal);
+            if (!dialog)
+                return false;
+            QTest::keyClicks(dialog->addressEdit(), QStringLiteral("https://example.org/x"));
+            dialog->nameEdit()->setText(QStringLiteral("Example"));
+            dialog->accept();
+            return true;
+        });
+        t.doc->allActions.value(QStringLiteral("FormatExtLink"))->trigger();
+        QCOMPARE(fill.count, 1);
+        QCOMPARE(t.node("b")->data.value("Notes"),
+                 QStringLiteral("<a href=\"https://example.org/x\">Example</a>"));
+
+        // an internal link: OK waits for a node clicked in the tree
+        QCOMPARE(t.upper->cellWidget(2, 1), html); // the editor stays open
+        t.window->activateWindow();                // back from the dialog
+        QVERIFY(QTest::qWaitForWindowActive(t.window));
+        html->setFocus();
+        QTRY_VERIFY(html->hasFocus());
+        html->setCursorPos(html->contents().size(), html->contents().size());
+        t.doc->allActions.value(QStringLiteral("FormatIntLink"))->trigger();
+        auto *dialog = html->findChild<EmbedIntLinkDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(!dialog->okButton()->isEnabled());
+        QVERIFY(t.upper->inLinkSelectActive && t.lower->inLinkSelectActive);
+        emit t.window->treeView->skippedMouseSelect(t.node("c"));
+        QVERIFY(dialog->okButton()->isEnabled());
+        QCOMPARE(dialog->nameEdit()->text(), QStringLiteral("Corn"));
+        dialog->okButton()->click();
+        QTRY_VERIFY(!t.upper->inLinkSelectActive);
+        QVERIFY(
+            t.node("b")->data.value("Notes").endsWith(QStringLiteral("<a href=\"#c\">Corn</a>")));
+    }
+
+    void droppedFiles()
+    {
+        Opened t = open(QStringLiteral("drops.qrrx"), document(sample, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"b"});
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/some dir/file.txt"))});
+        const auto dropOn = [&](int row) {
+            const QPoint point = t.upper->visualItemRect(t.upper->item(row, 1)).center();
+            QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(t.upper->viewport(), &enter);
+            QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(t.upper->viewport(), &move);
+            if (!move.isAccepted())
+                return false;
+            QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(t.upper->viewport(), &drop);
+            return true;
+        };
+        QVERIFY(!dropOn(3)); // Count, a number
+        QVERIFY(dropOn(2));  // Notes, HTML source
+        QCOMPARE(t.node("b")->data.value("Notes"),
+                 QStringLiteral("<a href=\"/tmp/some dir/file.txt\">file.txt</a>"));
     }
 
     void richTextStoredForm_data()

@@ -423,8 +423,7 @@ const char *translationContext(Level level)
 const QStringList &pendingCommands()
 {
     // Printing, export, type configuration, sort, category and clone
-    // commands, search and filter, spell check, customization dialogs and
-    // the link dialogs.
+    // commands, search and filter, spell check and customization dialogs.
     static const QStringList keys = entries({
         "FileExport",       "FilePrintSetup",   "FilePrintPreview",     "FilePrint",
         "FilePrintPdf",     "DataConfigType",   "DataCopyType",         "DataSortNodes",
@@ -432,7 +431,6 @@ const QStringList &pendingCommands()
         "DataAddCategory",  "DataSwapCategory", "ToolsFindText",        "ToolsFindCondition",
         "ToolsFindReplace", "ToolsFilterText",  "ToolsFilterCondition", "ToolsSpellCheck",
         "ToolsShortcuts",   "ToolsToolbars",    "ToolsFonts",           "ToolsColors",
-        "FormatExtLink",    "FormatIntLink",
     });
     return keys;
 }

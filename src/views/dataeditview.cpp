@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -262,6 +263,8 @@ QWidget *DataEditDelegate::createEditor(QWidget *parent,
     });
     connect(&editor->signals_, &EditorSignals::inLinkSelectMode, m_view,
             &DataEditView::changeInLinkSelectMode);
+    connect(m_view, &DataEditView::internalLinkSelected, widget,
+            [editor](TreeNode *node) { editor->setLinkFromNode(node); });
     editor->inputWidget()->installEventFilter(self);
     widget->installEventFilter(self);
     lastEditor = widget;
@@ -377,7 +380,8 @@ bool DataEditDelegate::eventFilter(QObject *object, QEvent *event)
         auto *widget = qobject_cast<QWidget *>(object);
         const bool inEditor
             = widget && lastEditor && (widget == lastEditor || lastEditor->isAncestorOf(widget));
-        if (inEditor
+        FieldEditor *open = asEditor(lastEditor);
+        if (inEditor && !(open && open->hasOpenDialog())
             && (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
                 || reason == Qt::BacktabFocusReason)) {
             QWidget *focus = QApplication::focusWidget();
@@ -426,6 +430,8 @@ DataEditView::DataEditView(TreeView *treeView,
     own.setColor(QPalette::Text, own.color(QPalette::WindowText));
     setPalette(own);
     connect(this, &QTableWidget::currentItemChanged, this, &DataEditView::moveEditor);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 const QFont &DataEditView::editorFont()
@@ -695,4 +701,48 @@ void DataEditView::mouseMoveEvent(QMouseEvent *event)
     emit hoverFocusActive();
     setFocus();
     setCurrentItem(item);
+}
+
+QTableWidgetItem *DataEditView::dropCellAt(const QPoint &pos) const
+{
+    static const QStringList linkEditors{
+        QStringLiteral("HtmlTextEditor"), QStringLiteral("RichTextEditor"),
+        QStringLiteral("OneLineTextEditor"), QStringLiteral("ExtLinkEditor"),
+        QStringLiteral("PictureLinkEditor")};
+    QTableWidgetItem *item = itemAt(pos);
+    if (!item || item->type() != DataEditCell::cellType)
+        return nullptr;
+    const auto *cell = static_cast<const DataEditCell *>(item);
+    return linkEditors.contains(cell->field->editorClassName()) ? item : nullptr;
+}
+
+void DataEditView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DataEditView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasUrls() && dropCellAt(event->pos()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DataEditView::dropEvent(QDropEvent *event)
+{
+    QTableWidgetItem *cell = dropCellAt(event->pos());
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!cell || urls.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    setCurrentItem(cell);
+    setFocus();
+    if (FieldEditor *editor = asEditor(cellWidget(cell->row(), cell->column())))
+        editor->addDroppedUrl(urls.front().toLocalFile());
+    event->acceptProposedAction();
 }

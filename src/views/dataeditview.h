@@ -188,12 +188,17 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     std::vector<TreeSpot *> shownSpots(bool *hideView) const;
     int addNodeData(TreeSpot *spot, int startRow);
     void adjustSizes();
 
+    // an editable cell whose editor takes dropped links, else null
+    QTableWidgetItem *dropCellAt(const QPoint &pos) const;
     // the document's folder, where relative links start
     QString defaultDirectory() const;
 

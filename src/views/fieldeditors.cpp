@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,12 +29,15 @@
 #include <QVBoxLayout>
 
 #include "app/globalref.h"
+#include "dialogs/linkdialogs.h"
 #include "formats/choicefield.h"
 #include "formats/datetimeformat.h"
 #include "formats/fieldformat.h"
+#include "io/linkaddress.h"
 #include "model/treestructure.h"
 #include "settings/commandset.h"
 #include "settings/options.h"
+#include "views/outputview.h"
 
 namespace {
 
@@ -275,6 +279,8 @@ void HtmlTextEditor::setActions(const commandset::ActionMap &actions)
     onCommand("FormatItalicFont", [this](bool on) { setItalic(on); });
     onCommand("FormatUnderlineFont", [this](bool on) { setUnderline(on); });
     onCommand("FormatFontColor", [this](bool) { setColor(); });
+    onCommand("FormatExtLink", [this](bool) { extLink(); });
+    onCommand("FormatIntLink", [this](bool) { intLink(); });
     // the size command itself (its shortcut) pops the sub-menu up below the editor
     onCommand("FormatFontSize", [this](bool) {
         if (QMenu *menu = sizeMenu())
@@ -288,6 +294,89 @@ void HtmlTextEditor::setActions(const commandset::ActionMap &actions)
             });
         }
     }
+}
+
+std::pair<QString, QString> HtmlTextEditor::selectLink()
+{
+    static const QRegularExpression linkExp(
+        QStringLiteral("<a [^>]*href=\"([^\"]*)\"[^>]*>(.*?)</a>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QTextCursor cursor = textCursor();
+    const int anchor = cursor.anchor();
+    const int position = cursor.position();
+    QRegularExpressionMatchIterator it = linkExp.globalMatch(toPlainText());
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const int start = match.capturedStart();
+        const int end = match.capturedEnd();
+        const auto inside = [start, end](int pos) { return pos > start && pos < end; };
+        if (inside(anchor) || inside(position)) {
+            cursor.setPosition(start);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            setTextCursor(cursor);
+            return {match.captured(1), match.captured(2)};
+        }
+    }
+    return {QString(), cursor.selectedText()};
+}
+
+void HtmlTextEditor::insertLink(const QString &html)
+{
+    insertPlainText(html);
+}
+
+void HtmlTextEditor::extLink()
+{
+    auto [address, name] = selectLink();
+    if (address.startsWith(QLatin1Char('#'))) {
+        address.clear();
+        name.clear();
+    }
+    ExtLinkDialog dialog(false, OutputView::documentDirOf(window()), this);
+    dialog.setFromComponents(address, name);
+    if (dialog.exec() == QDialog::Accepted && !dialog.htmlText().isEmpty())
+        insertLink(dialog.htmlText());
+}
+
+void HtmlTextEditor::intLink()
+{
+    auto [address, name] = selectLink();
+    int hashes = 0;
+    while (hashes < address.size() && address.at(hashes) == QLatin1Char('#'))
+        ++hashes;
+    address = hashes > 0 ? address.mid(hashes) : QString();
+    delete m_intLinkDialog;
+    m_intLinkDialog = new EmbedIntLinkDialog(nodeRef ? nodeRef->treeStructureRef() : nullptr, this);
+    m_intLinkDialog->setFromComponents(address, name);
+    connect(m_intLinkDialog, &QDialog::finished, this, [this](int result) {
+        if (result == QDialog::Accepted && m_intLinkDialog)
+            insertLink(m_intLinkDialog->htmlText());
+        if (m_intLinkDialog)
+            m_intLinkDialog->deleteLater();
+        m_intLinkDialog = nullptr;
+        emit signals_.inLinkSelectMode(false);
+    });
+    m_intLinkDialog->show();
+    emit signals_.inLinkSelectMode(true);
+}
+
+void HtmlTextEditor::setLinkFromNode(TreeNode *node)
+{
+    if (m_intLinkDialog)
+        m_intLinkDialog->setFromNode(node);
+}
+
+void HtmlTextEditor::addDroppedUrl(const QString &path)
+{
+    insertLink(QStringLiteral("<a href=\"%1\">%2</a>")
+                   .arg(path.toHtmlEscaped(), LinkAddress::shortName(path).toHtmlEscaped()));
+}
+
+void HtmlTextEditor::hideEvent(QHideEvent *event)
+{
+    if (m_intLinkDialog)
+        m_intLinkDialog->close();
+    PlainTextEditor::hideEvent(event);
 }
 
 QMenu *HtmlTextEditor::sizeMenu() const
@@ -344,15 +433,18 @@ void HtmlTextEditor::updateActions()
         for (QAction *entry : menu->actions())
             entry->setChecked(false);
     }
-    if (QAction *color = action("FormatFontColor"))
-        color->setEnabled(true);
+    for (const char *key : {"FormatFontColor", "FormatExtLink", "FormatIntLink"}) {
+        if (QAction *command = action(key))
+            command->setEnabled(true);
+    }
 }
 
 void HtmlTextEditor::disableActions()
 {
     PlainTextEditor::disableActions();
-    for (const char *key : {"FormatBoldFont", "FormatItalicFont", "FormatUnderlineFont",
-                            "FormatFontSize", "FormatFontColor"}) {
+    for (const char *key :
+         {"FormatBoldFont", "FormatItalicFont", "FormatUnderlineFont", "FormatFontSize",
+          "FormatFontColor", "FormatExtLink", "FormatIntLink"}) {
         if (QAction *style = action(key))
             commandset::setCommandEnabled(style, false);
     }
@@ -506,6 +598,56 @@ void RichTextEditor::setColor()
     const QColor color = QColorDialog::getColor(textColor(), this);
     if (color.isValid())
         setTextColor(color);
+}
+
+void RichTextEditor::insertLink(const QString &html)
+{
+    const bool selected = textCursor().hasSelection();
+    textCursor().insertHtml(html);
+    // typing goes on outside the link
+    if (!selected) {
+        QTextCursor cursor = textCursor();
+        cursor.setCharFormat(QTextCharFormat());
+        cursor.insertText(QStringLiteral(" "));
+        setTextCursor(cursor);
+    }
+}
+
+std::pair<QString, QString> RichTextEditor::selectLink()
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() && !cursor.charFormat().isAnchor())
+        return {QString(), QString()};
+    int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    QString address;
+    QString name;
+    // the link fragment holding a position, if any
+    const auto linkAt = [this](int pos) -> std::optional<QTextFragment> {
+        const QTextBlock block = document()->findBlock(pos);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.contains(pos) && fragment.charFormat().isAnchor())
+                return fragment;
+        }
+        return std::nullopt;
+    };
+    if (const auto fragment = linkAt(start)) {
+        start = fragment->position();
+        address = fragment->charFormat().anchorHref();
+        name = fragment->text();
+    }
+    if (const auto fragment = linkAt(std::max(start, end - 1))) {
+        end = fragment->position() + fragment->length();
+        address = fragment->charFormat().anchorHref();
+        name = fragment->text();
+    }
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    if (name.isEmpty())
+        name = cursor.selectedText().section(QChar(QChar::ParagraphSeparator), 0, 0);
+    return {address, name};
 }
 
 void RichTextEditor::clearFormat()

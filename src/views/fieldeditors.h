@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include "dialogs/linkdialogs.h"
 #include "settings/commandset.h"
 
 class QAction;
@@ -61,6 +62,12 @@ public:
     virtual bool dragLinkEnabled() const { return false; }
     // The window's commands; text editors connect their format handlers.
     virtual void setActions(const commandset::ActionMap &actions) { allActions = actions; }
+    // a node clicked in the tree while an internal link dialog waits for one
+    virtual void setLinkFromNode(TreeNode *node) { Q_UNUSED(node) }
+    // a file dropped onto the editor's cell
+    virtual void addDroppedUrl(const QString &path) { Q_UNUSED(path) }
+    // open dialogs that keep the editor open when the focus goes to them
+    virtual bool hasOpenDialog() const { return false; }
 
     EditorSignals signals_;
     bool modified = false;
@@ -123,10 +130,21 @@ public:
     // old selection again.
     void insertTagText(const QString &prefix, const QString &suffix);
     void setActions(const commandset::ActionMap &actions) override;
+    void setLinkFromNode(TreeNode *node) override;
+    void addDroppedUrl(const QString &path) override;
+    bool hasOpenDialog() const override { return m_intLinkDialog != nullptr; }
+    // The link at the cursor, selected whole: (target, text); an empty target
+    // and the selected text when there is none.
+    virtual std::pair<QString, QString> selectLink();
 
 protected:
     void updateActions() override;
     void disableActions() override;
+    void hideEvent(QHideEvent *event) override;
+    // puts a link element in place of the selection
+    virtual void insertLink(const QString &html);
+    void extLink();
+    void intLink();
     virtual void setBold(bool on);
     virtual void setItalic(bool on);
     virtual void setUnderline(bool on);
@@ -134,6 +152,9 @@ protected:
     virtual void setSize(int position);
     virtual void setColor();
     QMenu *sizeMenu() const;
+
+private:
+    QPointer<EmbedIntLinkDialog> m_intLinkDialog;
 };
 
 // WYSIWYG text stored as a small HTML subset.
@@ -164,6 +185,10 @@ protected:
     void setSize(int position) override;
     void setColor() override;
     void clearFormat();
+    void insertLink(const QString &html) override;
+
+public:
+    std::pair<QString, QString> selectLink() override;
 };
 
 // One line of rich text: Enter is refused, pasting keeps the first line.

@@ -130,8 +130,12 @@ TreeWindow::TreeWindow(TreeModel *model, const commandset::ActionMap &allActions
                 [this](const QUrl &link) { statusBar()->showMessage(link.toString()); });
         connect(editorViews[i], &DataEditView::focusOtherView, this, &TreeWindow::focusNextView);
         DataEditView *other = editorViews[1 - i];
+        // the other view only records the mode: passing it on as a signal
+        // would send it back and forth for ever
         connect(editorViews[i], &DataEditView::inLinkSelectMode, other,
-                [other](bool active) { emit other->inLinkSelectMode(active); });
+                &DataEditView::updateInLinkSelectMode);
+        connect(editorViews[i], &DataEditView::inLinkSelectMode, treeView,
+                &TreeView::toggleNoMouseSelectMode);
         connect(treeView, &TreeView::skippedMouseSelect, editorViews[i],
                 &DataEditView::internalLinkSelected);
         connect(editorViews[i], &DataEditView::hoverFocusActive, other,
