@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -463,6 +465,39 @@ private slots:
         QVERIFY(dropOn(2));  // Notes, HTML source
         QCOMPARE(t.node("b")->data.value("Notes"),
                  QStringLiteral("<a href=\"/tmp/some dir/file.txt\">file.txt</a>"));
+    }
+
+    void editorContextMenus()
+    {
+        Opened t = open(QStringLiteral("menus.qrrx"), document(sample, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"b"});
+        const auto menuOf = [](QWidget *target) {
+            QStringList entries;
+            QTimer::singleShot(50, [&entries] {
+                if (QWidget *popup = QApplication::activePopupWidget()) {
+                    for (QAction *action : popup->actions()) {
+                        entries.append(action->isSeparator() ? QStringLiteral("-")
+                                       : action->menu()      ? QStringLiteral("sizes")
+                                                             : action->objectName());
+                    }
+                    popup->close();
+                }
+            });
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    target->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(target, &event);
+            return entries.join(' ');
+        };
+        FieldEditor *rich = t.edit(1);
+        QCOMPARE(menuOf(rich->inputWidget()),
+                 QStringLiteral("FormatBoldFont FormatItalicFont FormatUnderlineFont - sizes "
+                                "FormatFontColor - FormatExtLink FormatIntLink FormatInsertDate - "
+                                "FormatSelectAll FormatClearFormat - EditCut EditCopy EditPaste "
+                                "EditPastePlain"));
+        FieldEditor *line = t.edit(3);
+        QCOMPARE(menuOf(line->inputWidget()),
+                 QStringLiteral("FormatSelectAll - EditCut EditCopy EditPaste"));
     }
 
     void richTextStoredForm_data()

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTextEdit>
 
 #include "app/globalref.h"
 #include "formats/fieldformat.h"
@@ -263,6 +264,9 @@ QWidget *DataEditDelegate::createEditor(QWidget *parent,
     });
     connect(&editor->signals_, &EditorSignals::inLinkSelectMode, m_view,
             &DataEditView::changeInLinkSelectMode);
+    if (!genOption("EditorLimitHeight"))
+        connect(&editor->signals_, &EditorSignals::keyPressed, self,
+                [self, widget] { self->scrollOnKeyPress(widget); });
     connect(m_view, &DataEditView::internalLinkSelected, widget,
             [editor](TreeNode *node) { editor->setLinkFromNode(node); });
     editor->inputWidget()->installEventFilter(self);
@@ -298,6 +302,8 @@ void DataEditDelegate::setEditorData(QWidget *widget, const QModelIndex &index) 
     } else {
         editor->resetCursor();
     }
+    if (!genOption("EditorLimitHeight") && genOption("EditorOnHover") && tallEditScrollPos >= 0)
+        m_view->verticalScrollBar()->setValue(tallEditScrollPos);
 }
 
 void DataEditDelegate::setModelData(QWidget *widget,
@@ -335,6 +341,32 @@ void DataEditDelegate::updateEditorGeometry(QWidget *editor,
     if (cellAt(index))
         editor->setMaximumSize(sizeHint(option, index));
     QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+}
+
+void DataEditDelegate::scrollOnKeyPress(QWidget *editor)
+{
+    auto *text = qobject_cast<QTextEdit *>(editor);
+    if (!text)
+        return;
+    const QRect cursor = text->cursorRect();
+    const int top = text->viewport()->mapToGlobal(cursor.topLeft()).y();
+    const int bottom = text->viewport()->mapToGlobal(cursor.bottomLeft()).y();
+    const int viewTop = m_view->viewport()->mapToGlobal(QPoint(0, 0)).y();
+    const int viewBottom = viewTop + m_view->viewport()->height();
+    QScrollBar *bar = m_view->verticalScrollBar();
+    if (top < viewTop)
+        bar->setValue(bar->value() - (viewTop - top));
+    else if (bottom > viewBottom)
+        bar->setValue(bar->value() + (bottom - viewBottom));
+}
+
+void DataEditDelegate::adjustScroll()
+{
+    if (genOption("EditorOnHover") || tallEditScrollPos < 0)
+        return;
+    const int value = tallEditScrollPos;
+    tallEditScrollPos = -1;
+    m_view->verticalScrollBar()->setValue(value);
 }
 
 bool DataEditDelegate::editorEvent(QEvent *event,
@@ -430,6 +462,10 @@ DataEditView::DataEditView(TreeView *treeView,
     own.setColor(QPalette::Text, own.color(QPalette::WindowText));
     setPalette(own);
     connect(this, &QTableWidget::currentItemChanged, this, &DataEditView::moveEditor);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_delegate, [this] {
+        if (!genOption("EditorLimitHeight"))
+            m_delegate->adjustScroll();
+    });
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
 }

@@ -116,6 +116,10 @@ public:
     void updateEditorGeometry(QWidget *editor,
                               const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
+    // keeps the text cursor of a tall editor inside the view
+    void scrollOnKeyPress(QWidget *editor);
+    // gives back the view's scroll position once after an editor opened
+    void adjustScroll();
     bool editorEvent(QEvent *event,
                      QAbstractItemModel *model,
                      const QStyleOptionViewItem &option,

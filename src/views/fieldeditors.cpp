@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -234,8 +235,58 @@ void PlainTextEditor::focusInEvent(QFocusEvent *event)
 
 void PlainTextEditor::keyPressEvent(QKeyEvent *event)
 {
-    QTextEdit::keyPressEvent(event);
+    const bool page = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    const bool limited = globalref::genOptions
+                         && globalref::genOptions->boolValue(QStringLiteral("EditorLimitHeight"));
+    if (page && !limited && parentWidget()) {
+        // an editor taller than the view pages by the view's height
+        const QRect rect = cursorRect();
+        const int step = parentWidget()->height() * (event->key() == Qt::Key_PageUp ? -1 : 1);
+        const QPoint target(rect.center().x(), std::clamp(rect.center().y() + step, 0, height()));
+        const int position = cursorForPosition(target).position();
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(position, event->modifiers() & Qt::ShiftModifier
+                                         ? QTextCursor::KeepAnchor
+                                         : QTextCursor::MoveAnchor);
+        setTextCursor(cursor);
+        event->accept();
+    } else {
+        QTextEdit::keyPressEvent(event);
+    }
     emit signals_.keyPressed();
+}
+
+QStringList PlainTextEditor::menuKeys() const
+{
+    return {QStringLiteral("FormatSelectAll"), QString(),
+            QStringLiteral("EditCut"),         QStringLiteral("EditCopy"),
+            QStringLiteral("EditPaste"),       QString(),
+            QStringLiteral("FormatInsertDate")};
+}
+
+// Builds a menu of shared commands, sub-menus for those that own one.
+static void addCommands(QMenu &menu, const QStringList &keys, const commandset::ActionMap &actions)
+{
+    for (const QString &key : keys) {
+        if (key.isEmpty()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction *command = actions.value(key);
+        if (!command)
+            continue;
+        if (QMenu *sub = commandset::ownerSubmenu(command))
+            menu.addMenu(sub);
+        else
+            menu.addAction(command);
+    }
+}
+
+void PlainTextEditor::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    addCommands(menu, menuKeys(), allActions);
+    menu.exec(event->globalPos());
 }
 
 void PlainTextEditor::focusOutEvent(QFocusEvent *event)
@@ -377,6 +428,26 @@ void HtmlTextEditor::hideEvent(QHideEvent *event)
     if (m_intLinkDialog)
         m_intLinkDialog->close();
     PlainTextEditor::hideEvent(event);
+}
+
+QStringList HtmlTextEditor::menuKeys() const
+{
+    return {QStringLiteral("FormatBoldFont"),
+            QStringLiteral("FormatItalicFont"),
+            QStringLiteral("FormatUnderlineFont"),
+            QString(),
+            QStringLiteral("FormatFontSize"),
+            QStringLiteral("FormatFontColor"),
+            QString(),
+            QStringLiteral("FormatExtLink"),
+            QStringLiteral("FormatIntLink"),
+            QStringLiteral("FormatInsertDate"),
+            QString(),
+            QStringLiteral("FormatSelectAll"),
+            QString(),
+            QStringLiteral("EditCut"),
+            QStringLiteral("EditCopy"),
+            QStringLiteral("EditPaste")};
 }
 
 QMenu *HtmlTextEditor::sizeMenu() const
@@ -600,6 +671,15 @@ void RichTextEditor::setColor()
         setTextColor(color);
 }
 
+QStringList RichTextEditor::menuKeys() const
+{
+    QStringList keys = HtmlTextEditor::menuKeys();
+    keys.insert(keys.indexOf(QStringLiteral("FormatSelectAll")) + 1,
+                QStringLiteral("FormatClearFormat"));
+    keys.insert(keys.indexOf(QStringLiteral("EditPaste")) + 1, QStringLiteral("EditPastePlain"));
+    return keys;
+}
+
 void RichTextEditor::insertLink(const QString &html)
 {
     const bool selected = textCursor().hasSelection();
@@ -790,6 +870,21 @@ void LineEditor::paintEvent(QPaintEvent *event)
     QLineEdit::paintEvent(event);
     if (errorFlag)
         paintErrorTriangle(this);
+}
+
+void LineEditor::contextMenuEvent(QContextMenuEvent *event)
+{
+    emit contextMenuPrep();
+    QMenu menu(this);
+    if (!extraMenuActions.isEmpty()) {
+        menu.addActions(extraMenuActions);
+        menu.addSeparator();
+    }
+    addCommands(menu,
+                {QStringLiteral("FormatSelectAll"), QString(), QStringLiteral("EditCut"),
+                 QStringLiteral("EditCopy"), QStringLiteral("EditPaste")},
+                allActions);
+    menu.exec(event->globalPos());
 }
 
 void LineEditor::focusInEvent(QFocusEvent *event)

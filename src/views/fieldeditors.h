@@ -103,6 +103,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    // the context menu's command keys, empty for a separator
+    virtual QStringList menuKeys() const;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -138,6 +141,7 @@ public:
     virtual std::pair<QString, QString> selectLink();
 
 protected:
+    QStringList menuKeys() const override;
     void updateActions() override;
     void disableActions() override;
     void hideEvent(QHideEvent *event) override;
@@ -177,6 +181,7 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData *source) override;
+    QStringList menuKeys() const override;
     void updateActions() override;
     void disableActions() override;
     void setBold(bool on) override;
@@ -227,9 +232,16 @@ public:
     QWidget *inputWidget() override { return this; }
 
     bool errorFlag = false;
+    // put at the top of the context menu (the link editors fill them)
+    QList<QAction *> extraMenuActions;
+
+signals:
+    // just before the context menu is built
+    void contextMenuPrep();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
