@@ -55,6 +55,14 @@ QByteArray document(const QStringList &nodes, const QStringList &topNodes)
           "{\"formatname\": \"NUMONLY\", \"fields\": [{\"fieldname\": \"Num\", "
           "\"fieldtype\": \"Numbering\", \"format\": \"1\"}], \"titleline\": \"n{*Num*}\", "
           "\"outputlines\": [\"{*Num*}\"]}, "
+          "{\"formatname\": \"BIG\", \"generic\": \"ITEM\", \"condition\": "
+          "\"Count > \\\"10\\\"\", \"fields\": ["
+          "{\"fieldname\": \"Name\", \"fieldtype\": \"Text\"}, "
+          "{\"fieldname\": \"Notes\", \"fieldtype\": \"HtmlText\", \"lines\": 5}, "
+          "{\"fieldname\": \"Count\", \"fieldtype\": \"Number\", \"format\": \"#\"}, "
+          "{\"fieldname\": \"Kind\", \"fieldtype\": \"AutoChoice\"}, "
+          "{\"fieldname\": \"Num\", \"fieldtype\": \"Numbering\", \"format\": \"1\"}], "
+          "\"titleline\": \"{*Name*}!\", \"outputlines\": [\"{*Name*}\"]}, "
           "{\"formatname\": \"TAGGED\", \"fields\": [{\"fieldname\": \"Name\", "
           "\"fieldtype\": \"Text\"}, {\"fieldname\": \"Tags\", \"fieldtype\": "
           "\"Combination\", \"format\": \"red/green/blue\"}], \"titleline\": \"{*Name*}\", "
@@ -219,6 +227,45 @@ private slots:
         QCOMPARE(t.upper->item(0, 1)->text(), QStringLiteral("Cornish"));
     }
 
+    // a store that gives the node another type by its condition rebuilds the
+    // rows, so that no editor keeps a field of the old type
+    void conditionalTypeAfterAStore()
+    {
+        Opened t = open(QStringLiteral("retype.qrrx"), document(sample, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"c"});
+        FieldEditor *count = t.edit(3);
+        QTest::keyClick(count->inputWidget(), Qt::Key_End);
+        QTest::keyClicks(count->inputWidget(), QStringLiteral("5"));
+        QCOMPARE(t.node("c")->data.value("Count"), QStringLiteral("75"));
+        QCOMPARE(t.node("c")->formatRef->name, QStringLiteral("BIG"));
+        QTRY_COMPARE(t.upper->item(0, 0)->text(), QStringLiteral("BIG"));
+        QCOMPARE(t.upper->item(0, 1)->text(), QStringLiteral("Corn!"));
+        QVERIFY(!t.upper->currentItem());
+        auto *cell = static_cast<DataEditCell *>(t.upper->item(3, 1));
+        QCOMPARE(cell->field, t.node("c")->formatRef->fieldByName("Count"));
+        t.doc->editUndo();
+        QCOMPARE(t.node("c")->formatRef->name, QStringLiteral("ITEM"));
+    }
+
+    void matchOverTheWholeField()
+    {
+        QStringList nodes = sample;
+        Opened t = open(QStringLiteral("match.qrrx"), document(nodes, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.node("b")->data.insert("Notes", "ab x\nab y");
+        t.select({"c"});
+        t.select({"b"});
+        t.upper->highlightMatch(QStringLiteral("ab"), QRegularExpression(), 1, 1);
+        QCoreApplication::processEvents();
+        auto *cell = static_cast<DataEditCell *>(t.upper->item(2, 1));
+        QVERIFY(cell->doc.begin().layout()->formats().isEmpty());
+        const auto second = cell->doc.begin().next().layout()->formats();
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second.first().start, 0);
+        QCOMPARE(second.first().length, 2);
+    }
+
     void keysLeaveTheView()
     {
         Opened t = open(QStringLiteral("keys.qrrx"), document(sample, {"a", "b", "n", "c"}));
@@ -372,9 +419,13 @@ private slots:
         t.doc->allActions.value(QStringLiteral("FormatClearFormat"))->trigger();
         QCOMPARE(t.node("b")->data.value("Name"), QStringLiteral("Bean"));
 
-        // leaving the editors turns the commands off again
+        // ending the editor closes it; a command for the editor that is gone
+        // does nothing
         t.upper->endEditor();
-        QVERIFY(!bold->isEnabled() && !date->isEnabled());
+        QVERIFY(!t.upper->cellWidget(1, 1));
+        bold->setEnabled(true);
+        bold->trigger();
+        QCOMPARE(t.node("b")->data.value("Name"), QStringLiteral("Bean"));
     }
 
     void linkDialogs()
@@ -391,6 +442,16 @@ private slots:
         QVERIFY(external.browseButton()->isEnabled());
         QCOMPARE(external.addressEdit()->text(), QStringLiteral("someone@example.org"));
         QVERIFY(external.relativeButton()->isChecked());
+        // a quote in the address and markup in the name come back as typed
+        external.setFromComponents(QStringLiteral("https://x.org/a\"b&c"), QStringLiteral("<b>"));
+        QCOMPARE(external.htmlText(),
+                 QStringLiteral("<a href=\"https://x.org/a&quot;b&amp;c\">&lt;b&gt;</a>"));
+        QTextDocument back;
+        back.setHtml(external.htmlText());
+        QTextCursor link(&back);
+        link.movePosition(QTextCursor::NextCharacter);
+        QCOMPARE(link.charFormat().anchorHref(), QStringLiteral("https://x.org/a\"b&c"));
+        QCOMPARE(back.toPlainText(), QStringLiteral("<b>"));
         external.setFromEditor(QStringLiteral("../pics/a.png [A <picture>]"));
         QVERIFY(external.relativeButton()->isChecked());
         QCOMPARE(external.htmlText(),

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "app/globalref.h"
 #include "formats/fieldformat.h"
@@ -105,29 +106,35 @@ MatchHighlighter::MatchHighlighter(QTextDocument *document,
 
 void MatchHighlighter::highlightBlock(const QString &text)
 {
-    const QString lower = text.toLower();
+    Q_UNUSED(text)
+    // the matches are counted over the whole field text, as a replace counts them
+    const QString whole = document()->toPlainText();
+    const QString lower = whole.toLower();
     int position = 0;
     int length = 0;
     int from = 0;
-    bool found = false;
     for (int i = 0; i <= m_skipMatches; ++i) {
         if (m_regExp.isValid() && !m_regExp.pattern().isEmpty()) {
-            const QRegularExpressionMatch match = m_regExp.match(text, from);
-            found = match.hasMatch();
+            const QRegularExpressionMatch match = m_regExp.match(whole, from);
+            if (!match.hasMatch())
+                return;
             position = match.capturedStart();
             length = int(match.capturedLength());
             // an empty match would be found at the same place for ever
             from = position + std::max(1, length);
         } else {
             position = m_searchText.isEmpty() ? -1 : lower.indexOf(m_searchText, from);
-            found = position >= 0;
+            if (position < 0)
+                return;
             length = int(m_searchText.size());
             from = position + length;
         }
-        if (!found)
-            return;
     }
-    setFormat(position, length, m_format);
+    const int blockStart = currentBlock().position();
+    const int start = std::max(position, blockStart) - blockStart;
+    const int end = std::min(position + length, blockStart + currentBlock().length()) - blockStart;
+    if (end > start)
+        setFormat(start, end - start, m_format);
 }
 
 // ---- DataEditCell ----
@@ -328,10 +335,22 @@ void DataEditDelegate::setModelData(QWidget *widget,
         DataUndo::record(*structure->undoList, {cell->node}, false, false, join, cell->field->name);
     if (!cell->node->setData(cell->field, text))
         editor->setErrorFlag();
+    const NodeFormat *typeBefore = cell->node->formatRef;
     emit m_view->nodeModified(cell->node);
+    editor->modified = false;
+    if (cell->node->formatRef != typeBefore) {
+        // a condition gave the node another type, with other field objects:
+        // no editor may keep one of the old type's fields; the rows are
+        // rebuilt once this store is over
+        QPointer<DataEditView> view(m_view);
+        QTimer::singleShot(0, m_view, [view] {
+            if (view)
+                view->updateContents();
+        });
+        return;
+    }
     cell->titleCellRef->setText(cell->node->title(cell->spot));
     cell->typeCellRef->setText(cell->node->formatRef->name);
-    editor->modified = false;
 }
 
 void DataEditDelegate::updateEditorGeometry(QWidget *editor,
@@ -511,21 +530,24 @@ void DataEditView::updateContents()
     if (!isVisible() || width() == 0 || height() == 0)
         return; // the resize that opens the pane loads it
     setCurrentItem(nullptr);
+    m_editorCell = nullptr;
     clear();
     setRowCount(0);
     if (spots.empty())
         return;
     hide(); // no layout per row while filling
-    setRowCount(maxRows);
-    int row = 0;
-    int lastRow = 0;
+    // exactly the rows used: a header, the shown fields and a blank row per
+    // node, without the last blank row
+    int total = 0;
     for (TreeSpot *spot : spots) {
-        if (row >= maxRows - 2)
-            break;
-        lastRow = addNodeData(spot, row);
-        row = lastRow + 2;
+        total += 2;
+        for (const auto &field : spot->nodeRef->formatRef->fields())
+            total += fieldShown(*field) ? 1 : 0;
     }
-    setRowCount(lastRow + 1);
+    setRowCount(total - 1);
+    int row = 0;
+    for (TreeSpot *spot : spots)
+        row = addNodeData(spot, row) + 2;
     adjustSizes();
     scrollToTop();
     show();
@@ -540,14 +562,16 @@ int DataEditView::addNodeData(TreeSpot *spot, int startRow)
     setItem(startRow, 1, titleCell);
     int row = startRow;
     for (const auto &field : node->formatRef->fields()) {
-        if (!fieldShown(*field) || row + 2 >= maxRows)
+        if (!fieldShown(*field))
             continue;
         ++row;
         setItem(row, 0, readOnlyCell(field->name, Qt::AlignRight | Qt::AlignVCenter));
         setItem(row, 1, new DataEditCell(spot, field.get(), titleCell, typeCell, editorFont()));
     }
-    setItem(row + 1, 0, readOnlyCell(QString()));
-    setItem(row + 1, 1, readOnlyCell(QString()));
+    if (row + 1 < rowCount()) {
+        setItem(row + 1, 0, readOnlyCell(QString()));
+        setItem(row + 1, 1, readOnlyCell(QString()));
+    }
     return row;
 }
 
@@ -572,17 +596,31 @@ void DataEditView::updateUnselectedCells()
 
 void DataEditView::moveEditor(QTableWidgetItem *newCell, QTableWidgetItem *prevCell)
 {
-    if (prevCell && prevCell->type() == DataEditCell::cellType && prevCell->tableWidget() == this) {
-        closePersistentEditor(prevCell);
-        static_cast<DataEditCell *>(prevCell)->updateText();
-        resizeRowToContents(prevCell->row());
-    }
-    if (newCell && newCell->type() == DataEditCell::cellType)
+    Q_UNUSED(prevCell)
+    closeOpenEditor();
+    if (newCell && newCell->type() == DataEditCell::cellType) {
         openPersistentEditor(newCell);
+        m_editorCell = newCell;
+    }
+}
+
+void DataEditView::closeOpenEditor()
+{
+    QTableWidgetItem *cell = m_editorCell;
+    m_editorCell = nullptr;
+    // a cell cleared away with the table has no editor left to close
+    if (!cell || cell->tableWidget() != this)
+        return;
+    if (FieldEditor *editor = asEditor(cellWidget(cell->row(), cell->column())))
+        editor->releaseActions();
+    closePersistentEditor(cell);
+    static_cast<DataEditCell *>(cell)->updateText();
+    resizeRowToContents(cell->row());
 }
 
 void DataEditView::endEditor()
 {
+    closeOpenEditor();
     setCurrentItem(nullptr);
 }
 

@@ -171,8 +171,6 @@ public:
                         int fieldNum,
                         int skipMatches);
 
-    static constexpr int maxRows = 100000;
-
     TreeView *treeView;
     commandset::ActionMap allActions;
     const bool isChildView;
@@ -200,6 +198,7 @@ private:
     std::vector<TreeSpot *> shownSpots(bool *hideView) const;
     int addNodeData(TreeSpot *spot, int startRow);
     void adjustSizes();
+    void closeOpenEditor();
 
     // an editable cell whose editor takes dropped links, else null
     QTableWidgetItem *dropCellAt(const QPoint &pos) const;
@@ -208,4 +207,6 @@ private:
 
     DataEditDelegate *m_delegate;
     QTableWidgetItem *m_prevHoverCell = nullptr;
+    // the cell whose editor is open
+    QTableWidgetItem *m_editorCell = nullptr;
 };

@@ -166,11 +166,11 @@ void PlainTextEditor::setActions(const commandset::ActionMap &actions)
     FieldEditor::setActions(actions);
     onCommand("FormatInsertDate", [this](bool) { insertDate(); });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
-        if (hasFocus())
+        if (hasFocus() && isVisible())
             updateActions();
     });
     connect(this, &QTextEdit::selectionChanged, this, [this] {
-        if (hasFocus())
+        if (hasFocus() && isVisible())
             updateActions();
     });
 }
@@ -180,7 +180,8 @@ void PlainTextEditor::onCommand(const char *key, const std::function<void(bool)>
     if (QAction *command = action(key)) {
         // the editor is the context: its handlers go with it
         connect(command, &QAction::triggered, this, [this, handler](bool checked) {
-            if (hasFocus())
+            // a closed editor waiting for its deletion may still hold the focus
+            if (hasFocus() && isVisible())
                 handler(checked);
         });
     }
@@ -340,7 +341,7 @@ void HtmlTextEditor::setActions(const commandset::ActionMap &actions)
     if (QMenu *menu = sizeMenu()) {
         for (QAction *entry : menu->actions()) {
             connect(entry, &QAction::triggered, this, [this, entry] {
-                if (hasFocus())
+                if (hasFocus() && isVisible())
                     setSize(entry->data().toInt());
             });
         }
@@ -637,7 +638,7 @@ void RichTextEditor::setActions(const commandset::ActionMap &actions)
             insertPlainText(text);
     });
     connect(this, &QTextEdit::currentCharFormatChanged, this, [this] {
-        if (hasFocus())
+        if (hasFocus() && isVisible())
             updateActions();
     });
 }

@@ -68,6 +68,8 @@ public:
     virtual void addDroppedUrl(const QString &path) { Q_UNUSED(path) }
     // open dialogs that keep the editor open when the focus goes to them
     virtual bool hasOpenDialog() const { return false; }
+    // the editor closes: the commands it enabled go off
+    virtual void releaseActions() {}
 
     EditorSignals signals_;
     bool modified = false;
@@ -100,6 +102,7 @@ public:
     void setScrollPosition(int value) override;
     QWidget *inputWidget() override { return viewport(); }
     void setActions(const commandset::ActionMap &actions) override;
+    void releaseActions() override { disableActions(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
