@@ -26,21 +26,13 @@
 
 #include "app/treelocalcontrol.h"
 #include "app/treemaincontrol.h"
+#include "benchutil.h"
 #include "model/treestructure.h"
 #include "views/treeselection.h"
 #include "views/treeview.h"
 #include "views/treewindow.h"
 
 namespace {
-
-void settle()
-{
-    // the delayed layout and the repaint each come one pass after the event that asks for it
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
 
 [[noreturn]] void fail(const char *what)
 {
@@ -158,15 +150,8 @@ int main(int argc, char *argv[])
     path = QFileInfo(path).absoluteFilePath();
     // a file that does not open would wait for a message box to be answered
     check(QFileInfo(path).isFile(), "no such file");
-    // a home of its own: default options, and no running program takes the file over
     QTemporaryDir home;
-    check(home.isValid(), "no temporary directory");
-    QDir(home.path()).mkpath(QStringLiteral(".quarrix-3.1"));
-    QDir(home.path()).mkpath(QStringLiteral("tmp"));
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("TMPDIR", (home.path() + QStringLiteral("/tmp")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    check(useOwnHome(home), "no temporary directory");
     QApplication app(argc, argv);
 
     QElapsedTimer openTimer;

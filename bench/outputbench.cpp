@@ -24,6 +24,7 @@
 
 #include "app/treelocalcontrol.h"
 #include "app/treemaincontrol.h"
+#include "benchutil.h"
 #include "formats/outputgroup.h"
 #include "model/treestructure.h"
 #include "views/outputview.h"
@@ -32,14 +33,6 @@
 #include "views/treewindow.h"
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
 
 void check(bool condition, const char *what)
 {
@@ -68,13 +61,7 @@ int main(int argc, char *argv[])
     path = QFileInfo(path).absoluteFilePath();
     check(QFileInfo(path).isFile(), "no such file");
     QTemporaryDir home;
-    check(home.isValid(), "no temporary directory");
-    QDir(home.path()).mkpath(QStringLiteral(".quarrix-3.1"));
-    QDir(home.path()).mkpath(QStringLiteral("tmp"));
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("TMPDIR", (home.path() + QStringLiteral("/tmp")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    check(useOwnHome(home), "no temporary directory");
     QApplication app(argc, argv);
 
     TreeMainControl control({path});

@@ -574,6 +574,8 @@ private slots:
             << "a<span style=\"color:#ff0000\"><b>b</b></span><br />c";
         QTest::newRow("underlined link keeps the link alone") << "<a href=\"#x\"><u>go</u></a>"
                                                               << "<a href=\"#x\">go</a>";
+        QTest::newRow("link target escaped") << "<a href=\"a&quot;b&amp;c\">x</a>"
+                                             << "<a href=\"a&quot;b&amp;c\">x</a>";
         QTest::newRow("italic underline") << "<i><u>w</u></i>"
                                           << "<u><i>w</i></u>";
     }

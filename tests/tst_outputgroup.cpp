@@ -219,6 +219,11 @@ private slots:
         QVERIFY(!group.items[0].textLines.first().startsWith("<a id="));
         QCOMPARE(group.items[1].textLines.first(), QStringLiteral("<a id=\"b\" />B<br />"));
         QVERIFY(!group.items[2].textLines.first().startsWith("<a id="));
+        // an id is plain text in an attribute
+        OutputItem odd;
+        odd.uId = QStringLiteral("a\"b<c");
+        odd.addAnchor();
+        QCOMPARE(odd.textLines.first(), QStringLiteral("<a id=\"a&quot;b&lt;c\" />"));
         // and every item above the extra levels
         OutputGroup levels(spots(*doc, {"a", "c"}));
         levels.addAnchors(1);

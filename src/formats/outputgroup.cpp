@@ -107,7 +107,8 @@ void OutputItem::addSiblingSuffix()
 
 void OutputItem::addAnchor()
 {
-    textLines.first().prepend(QStringLiteral("<a id=\"") + uId + QStringLiteral("\" />"));
+    textLines.first().prepend(QStringLiteral("<a id=\"") + uId.toHtmlEscaped()
+                              + QStringLiteral("\" />"));
 }
 
 std::set<QString> OutputItem::intLinkIds() const

@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -214,14 +213,8 @@ void DataEditDelegate::paint(QPainter *painter,
     painter->setPen(palette.color(QPalette::Text));
     painter->drawRect(local.adjusted(0, 0, -1, -1));
     cell->doc.drawContents(painter);
-    if (cell->errorFlag) {
-        QPainterPath path;
-        path.moveTo(0, 0);
-        path.lineTo(0, 10);
-        path.lineTo(10, 0);
-        path.closeSubpath();
-        painter->fillPath(path, palette.highlight());
-    }
+    if (cell->errorFlag)
+        paintErrorMark(*painter, palette.highlight());
     painter->restore();
 }
 

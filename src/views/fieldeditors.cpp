@@ -49,26 +49,6 @@ QString colorName(const QColor &color)
     return color.name(QColor::HexRgb).toLower();
 }
 
-QString escapeText(QString text)
-{
-    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    return text;
-}
-
-// The error mark of a value that does not fit the field's format.
-void paintErrorTriangle(QWidget *widget)
-{
-    QPainter painter(widget);
-    QPainterPath path;
-    path.moveTo(0, 0);
-    path.lineTo(0, 10);
-    path.lineTo(10, 0);
-    path.closeSubpath();
-    painter.fillPath(path, widget->palette().highlight());
-}
-
 bool toPopup(const QFocusEvent *event)
 {
     return event->reason() == Qt::PopupFocusReason;
@@ -77,6 +57,16 @@ bool toPopup(const QFocusEvent *event)
 } // namespace
 
 FieldEditor::~FieldEditor() = default;
+
+void paintErrorMark(QPainter &painter, const QBrush &brush)
+{
+    QPainterPath path;
+    path.moveTo(0, 0);
+    path.lineTo(0, 10);
+    path.lineTo(10, 0);
+    path.closeSubpath();
+    painter.fillPath(path, brush);
+}
 
 FieldEditor *createFieldEditor(const QString &className, QWidget *parent)
 {
@@ -585,7 +575,7 @@ QString RichTextEditor::storedText(const QTextDocument &document, qreal basePoin
             if (!fragment.isValid())
                 continue;
             const QTextCharFormat format = fragment.charFormat();
-            QString text = escapeText(fragment.text());
+            QString text = escapeHtml(fragment.text());
             text.replace(QChar(QChar::LineSeparator), lineBreak);
             if (format.fontWeight() >= QFont::Bold)
                 text = QStringLiteral("<b>") + text + QStringLiteral("</b>");
@@ -607,8 +597,8 @@ QString RichTextEditor::storedText(const QTextDocument &document, qreal basePoin
                            + QStringLiteral("</span>");
             }
             if (format.isAnchor() && !format.anchorHref().isEmpty()) {
-                text = QStringLiteral("<a href=\"%1\">").arg(format.anchorHref()) + text
-                       + QStringLiteral("</a>");
+                text = QStringLiteral("<a href=\"%1\">").arg(format.anchorHref().toHtmlEscaped())
+                       + text + QStringLiteral("</a>");
             } else if (format.fontUnderline()) {
                 text = QStringLiteral("<u>") + text + QStringLiteral("</u>");
             } else if (format.hasProperty(QTextFormat::ForegroundBrush)
@@ -869,8 +859,10 @@ std::pair<int, int> LineEditor::cursorPosTuple() const
 void LineEditor::paintEvent(QPaintEvent *event)
 {
     QLineEdit::paintEvent(event);
-    if (errorFlag)
-        paintErrorTriangle(this);
+    if (errorFlag) {
+        QPainter painter(this);
+        paintErrorMark(painter, palette().highlight());
+    }
 }
 
 void LineEditor::contextMenuEvent(QContextMenuEvent *event)

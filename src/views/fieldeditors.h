@@ -16,6 +16,8 @@
 #include "settings/commandset.h"
 
 class QAction;
+class QBrush;
+class QPainter;
 class QMenu;
 class TextField;
 class TreeNode;
@@ -77,6 +79,10 @@ public:
     TreeNode *nodeRef = nullptr;
     commandset::ActionMap allActions;
 };
+
+// The mark of a value that does not fit its field's format, in the top-left
+// corner of a cell or an editor.
+void paintErrorMark(QPainter &painter, const QBrush &brush);
 
 // Makes the editor that a field type names (TextField::editorClassName);
 // names without an editor of their own get a line editor.
