@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -138,6 +139,8 @@ private:
         writeFile(path, text);
         Opened opened;
         opened.control = std::make_unique<TreeMainControl>(QStringList{path});
+        // where the pointer happens to rest must not open editors
+        globalref::genOptions->changeValue(QStringLiteral("EditorOnHover"), false);
         opened.doc = opened.control->activeControl();
         opened.window = opened.doc->activeWindow();
         opened.window->resize(1000, 800);
@@ -149,6 +152,24 @@ private:
 
 private slots:
     void initTestCase() { m_env.useInThisProcess(); }
+
+    void hoverOpensEditor()
+    {
+        Opened t = open(QStringLiteral("hover.qrrx"), document(sample, {"a", "b", "n", "c"}));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"b"});
+        const QPoint countCell = t.upper->visualItemRect(t.upper->item(3, 1)).center();
+        QTest::mouseMove(t.upper->viewport(), countCell);
+        QVERIFY(!t.upper->cellWidget(3, 1));
+        globalref::genOptions->changeValue(QStringLiteral("EditorOnHover"), true);
+        QTest::mouseMove(t.upper->viewport(), countCell + QPoint(1, 0));
+        QTRY_VERIFY(t.upper->cellWidget(3, 1));
+        QCOMPARE(t.upper->currentRow(), 3);
+        // a label row opens nothing
+        QTest::mouseMove(t.upper->viewport(),
+                         t.upper->visualItemRect(t.upper->item(0, 1)).center());
+        QCOMPARE(t.upper->currentRow(), 3);
+    }
 
     void blocksOfNodes()
     {
@@ -180,17 +201,69 @@ private slots:
         QCOMPARE(t.lower->item(6, 1)->text(), QStringLiteral("Core"));
     }
 
-    void fieldHeights()
+    void rowHeightsMatchLayout_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<bool>("limit");
+        const QString words
+            = QStringLiteral("lorem ipsum dolor sit amet consectetur ").repeated(12);
+        QTest::newRow("empty") << QString() << QString() << false;
+        QTest::newRow("short") << "Bean"
+                               << "a note" << false;
+        QTest::newRow("wrapping") << words << words << false;
+        QTest::newRow("wrapping, limited") << words << words << true;
+        QTest::newRow("latin") << QStringLiteral("Crème brûlée, Straße, Łódź ").repeated(8)
+                               << QStringLiteral("Ærø, façade\nœuvre") << false;
+        QTest::newRow("white space in rich text")
+            << "  first\n\nsecond \t line " + words + "<br />x  y"
+            << "a\n\n\nb" << false;
+        QTest::newRow("line breaks") << "one<br />two<br />three"
+                                     << "1\n2\n3\n4\n5\n6\n7" << false;
+        QTest::newRow("long and short lines") << words + "<br />end" << words + "\nend" << false;
+        QTest::newRow("one long word") << QString(400, 'x') << QString(400, 'W') << false;
+        QTest::newRow("other scripts") << QStringLiteral("漢字 テキスト ").repeated(30)
+                                       << QStringLiteral("שלום עולם ").repeated(20) << false;
+        QTest::newRow("markup and spaces")
+            << "<b>bold</b>  and  " + words << QStringLiteral("tab\there  two  spaces") << false;
+    }
+
+    // Every field row is exactly as high as its text laid out in the cell's
+    // width, however it was measured.
+    void rowHeightsMatchLayout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, notes);
+        QFETCH(bool, limit);
         Opened t = open(QStringLiteral("heights.qrrx"), document(sample, {"a", "b", "n", "c"}));
         QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.node("b")->data.insert(QStringLiteral("Name"), name);
+        t.node("b")->data.insert(QStringLiteral("Notes"), notes);
+        globalref::genOptions->changeValue(QStringLiteral("EditorLimitHeight"), limit);
         t.select({"b"});
-        QTextDocument fiveLines;
-        fiveLines.setDefaultFont(DataEditView::editorFont());
-        fiveLines.setDocumentMargin(6);
-        fiveLines.setPlainText(QString(4, '\n'));
-        QVERIFY(t.upper->rowHeight(2) >= int(fiveLines.size().height()) + 4);
-        QVERIFY(t.upper->rowHeight(1) < t.upper->rowHeight(2));
+        QHeaderView *header = t.upper->verticalHeader();
+        const int floor = std::max(header->minimumSectionSize(), header->sectionSizeHint(0));
+        auto laidOut = [&](const QString &text, bool rich) {
+            QTextDocument doc;
+            doc.setDefaultFont(DataEditView::editorFont());
+            doc.setDocumentMargin(6);
+            if (rich)
+                doc.setHtml(text);
+            else
+                doc.setPlainText(text);
+            doc.setTextWidth(t.upper->columnWidth(1));
+            const int height = doc.size().toSize().height();
+            // a tall field is cut to fit the view, unless the option is off
+            return globalref::genOptions->boolValue(QStringLiteral("EditorLimitHeight"))
+                       ? std::min(height, t.upper->height() * 9 / 10)
+                       : height;
+        };
+        const int fiveLines = laidOut(QString(4, '\n'), false);
+        QCOMPARE(t.upper->rowHeight(1), std::max(floor, laidOut(name, true) + 4));
+        QCOMPARE(t.upper->rowHeight(2),
+                 std::max(floor, std::max(fiveLines, laidOut(notes, false)) + 4));
+        QVERIFY(t.upper->rowHeight(1) < t.upper->rowHeight(2) || name.size() > 100);
+        globalref::genOptions->changeValue(QStringLiteral("EditorLimitHeight"), true);
     }
 
     void typingStoresAndGroupsUndo()
@@ -259,8 +332,8 @@ private slots:
         t.upper->highlightMatch(QStringLiteral("ab"), QRegularExpression(), 1, 1);
         QCoreApplication::processEvents();
         auto *cell = static_cast<DataEditCell *>(t.upper->item(2, 1));
-        QVERIFY(cell->doc.begin().layout()->formats().isEmpty());
-        const auto second = cell->doc.begin().next().layout()->formats();
+        QVERIFY(cell->document().begin().layout()->formats().isEmpty());
+        const auto second = cell->document().begin().next().layout()->formats();
         QCOMPARE(second.size(), 1);
         QCOMPARE(second.first().start, 0);
         QCOMPARE(second.first().length, 2);
@@ -342,7 +415,8 @@ private slots:
             QCoreApplication::processEvents(); // highlighters start on the next pass
             auto *cell = static_cast<DataEditCell *>(t.upper->item(row, 1));
             QList<QPair<int, int>> ranges;
-            for (const QTextLayout::FormatRange &range : cell->doc.begin().layout()->formats())
+            for (const QTextLayout::FormatRange &range :
+                 cell->document().begin().layout()->formats())
                 ranges.append({range.start, range.length});
             return ranges;
         };
@@ -419,10 +493,12 @@ private slots:
         t.doc->allActions.value(QStringLiteral("FormatClearFormat"))->trigger();
         QCOMPARE(t.node("b")->data.value("Name"), QStringLiteral("Bean"));
 
-        // ending the editor closes it; a command for the editor that is gone
-        // does nothing
+        // ending the editor closes it and its commands; one triggered for the
+        // editor that is gone does nothing
         t.upper->endEditor();
         QVERIFY(!t.upper->cellWidget(1, 1));
+        QCoreApplication::processEvents();
+        QVERIFY(!bold->isEnabled() && !date->isEnabled());
         bold->setEnabled(true);
         bold->trigger();
         QCOMPARE(t.node("b")->data.value("Name"), QStringLiteral("Bean"));

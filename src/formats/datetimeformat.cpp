@@ -275,9 +275,32 @@ public:
     PatternReader(const QString &format, const QString &text, const QLocale &locale)
         : m_pieces(parsePattern(format))
         , m_text(text)
+        , m_locale(locale)
+    {}
+
+    std::optional<ReadFields> read()
     {
+        if (!match(0, 0, ReadFields()))
+            return std::nullopt;
+        return m_result;
+    }
+
+private:
+    static void addName(NameList &list, const QString &name, int value)
+    {
+        if (!name.isEmpty())
+            list.emplace_back(name, value);
+    }
+
+    // Stored dates are numeric; the locale's names are gathered only for a
+    // pattern that asks for them.
+    void gatherNames()
+    {
+        if (m_haveNames)
+            return;
+        m_haveNames = true;
         const QLocale english = QLocale::c();
-        for (const QLocale &names : {locale, english}) {
+        for (const QLocale &names : {m_locale, english}) {
             for (int month = 1; month <= 12; ++month) {
                 for (const auto length : {QLocale::LongFormat, QLocale::ShortFormat}) {
                     addName(m_months, names.monthName(month, length), month);
@@ -293,20 +316,6 @@ public:
             addName(m_amPm, names.amText(), 0);
             addName(m_amPm, names.pmText(), 1);
         }
-    }
-
-    std::optional<ReadFields> read()
-    {
-        if (!match(0, 0, ReadFields()))
-            return std::nullopt;
-        return m_result;
-    }
-
-private:
-    static void addName(NameList &list, const QString &name, int value)
-    {
-        if (!name.isEmpty())
-            list.emplace_back(name, value);
     }
 
     bool match(std::size_t index, int pos, const ReadFields &fields)
@@ -346,6 +355,7 @@ private:
 
     bool matchName(std::size_t index, int pos, const ReadFields &fields, const NameList &names)
     {
+        gatherNames();
         const QChar code = m_pieces[index].code;
         for (const auto &[name, value] : names) {
             if (m_text.midRef(pos, name.size()).compare(name, Qt::CaseInsensitive) != 0)
@@ -390,6 +400,8 @@ private:
 
     const std::vector<Piece> m_pieces;
     const QString &m_text;
+    const QLocale &m_locale;
+    bool m_haveNames = false;
     NameList m_months;
     NameList m_weekdays;
     NameList m_amPm;

@@ -1,6 +1,7 @@
 #include "views/dataeditview.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "app/globalref.h"
@@ -32,6 +34,8 @@ constexpr int minColumnWidth = 80;
 constexpr int columnSlack = 5;
 constexpr int cellMargin = 6;
 constexpr int extraCellHeight = 4;
+// the characters whose widths are tabled for sizing cells
+constexpr int simpleCharLimit = 0x250;
 
 bool genOption(const char *key)
 {
@@ -141,8 +145,7 @@ void MatchHighlighter::highlightBlock(const QString &text)
 DataEditCell::DataEditCell(TreeSpot *spot,
                            TextField *field,
                            QTableWidgetItem *titleCell,
-                           QTableWidgetItem *typeCell,
-                           const QFont &font)
+                           QTableWidgetItem *typeCell)
     : QTableWidgetItem(cellType)
     , spot(spot)
     , node(spot->nodeRef)
@@ -150,9 +153,76 @@ DataEditCell::DataEditCell(TreeSpot *spot,
     , titleCellRef(titleCell)
     , typeCellRef(typeCell)
 {
-    doc.setDefaultFont(font);
-    doc.setDocumentMargin(cellMargin);
     updateText();
+}
+
+namespace {
+
+// Text laid out as lines of the editor font's own glyphs, each as high as any
+// other such line; a rich text qualifies when its only markup is line breaks.
+bool isFoldedSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t')
+           || c == QLatin1Char('\r');
+}
+
+bool isSimpleText(const QString &text, bool rich)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort u = text.at(i).unicode();
+        if (u >= simpleCharLimit || (rich && u == '&'))
+            return false;
+        if (u < 0x20 && !(u == '\n' || (rich && isFoldedSpace(text.at(i)))))
+            return false;
+        if (rich && u == '<') {
+            // the only markup is a line break, with no space around it to fold
+            if (text.midRef(i, 6) != QLatin1String("<br />")
+                || (i > 0 && isFoldedSpace(text.at(i - 1)))
+                || (i + 6 < text.size() && isFoldedSpace(text.at(i + 6))))
+                return false;
+            i += 5;
+        }
+    }
+    return true;
+}
+
+void tableAdvances(const QFont &font, std::vector<qreal> &advances)
+{
+    const QFontMetricsF metrics(font);
+    advances.resize(simpleCharLimit);
+    for (int c = 0; c < simpleCharLimit; ++c)
+        advances[std::size_t(c)] = metrics.horizontalAdvance(QChar(c));
+}
+
+// The width of a simple text by its glyphs' own widths, without kerning.
+qreal textWidth(const std::vector<qreal> &advances, const QString &text)
+{
+    qreal sum = 0;
+    for (const QChar c : text)
+        sum += advances[c.unicode()];
+    return sum;
+}
+
+const QString &lineBreakTag()
+{
+    static const QString tag = QStringLiteral("<br />");
+    return tag;
+}
+
+} // namespace
+
+QTextDocument &DataEditCell::document()
+{
+    if (!m_doc) {
+        m_doc = std::make_unique<QTextDocument>();
+        m_doc->setDefaultFont(sharedEditorFont());
+        m_doc->setDocumentMargin(cellMargin);
+        if (field->showRichTextInCell())
+            m_doc->setHtml(text());
+        else
+            m_doc->setPlainText(text());
+    }
+    return *m_doc;
 }
 
 void DataEditCell::updateText()
@@ -167,10 +237,15 @@ void DataEditCell::updateText()
         errorFlag = true;
     }
     setText(text);
-    if (field->showRichTextInCell())
-        doc.setHtml(text);
+    const bool rich = field->showRichTextInCell();
+    m_simpleText = ::isSimpleText(text, rich);
+    if (!m_doc)
+        return;
+    // highlighters stay on the document, so it is refilled rather than replaced
+    if (rich)
+        m_doc->setHtml(text);
     else
-        doc.setPlainText(text);
+        m_doc->setPlainText(text);
 }
 
 void DataEditCell::storeEditorState(FieldEditor *editor)
@@ -203,7 +278,8 @@ void DataEditDelegate::paint(QPainter *painter,
         return;
     }
     const QRect rect = option.rect;
-    cell->doc.setTextWidth(rect.width());
+    QTextDocument &doc = cell->document();
+    doc.setTextWidth(rect.width());
     painter->save();
     painter->translate(rect.topLeft());
     const QRect local(0, 0, rect.width(), rect.height());
@@ -212,7 +288,7 @@ void DataEditDelegate::paint(QPainter *painter,
     painter->fillRect(local, palette.base());
     painter->setPen(palette.color(QPalette::Text));
     painter->drawRect(local.adjusted(0, 0, -1, -1));
-    cell->doc.drawContents(painter);
+    doc.drawContents(painter);
     if (cell->errorFlag)
         paintErrorMark(*painter, palette.highlight());
     painter->restore();
@@ -221,22 +297,115 @@ void DataEditDelegate::paint(QPainter *painter,
 QSize DataEditDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     DataEditCell *cell = cellAt(index);
-    if (!cell)
+    if (!cell) {
+        // labels are one line, as high as the style makes any other
+        QTableWidgetItem *label = m_view->item(index.row(), index.column());
+        const QString text = label ? label->text() : QString();
+        if (isSimpleText(text, false) && !text.contains(QLatin1Char('\n'))
+            && option.font == m_view->font()) {
+            checkHeightsFont();
+            const qreal width = textWidth(m_labelAdvances, text);
+            // no width given: a column is being sized, and nothing wraps
+            if (option.rect.width() <= 0
+                || width * 1.05 + 4 < option.rect.width() - 4 * cellMargin) {
+                const LabelSize &size = labelSize(option, index, text.isEmpty());
+                return {int(std::ceil(width)) + size.padding, size.height};
+            }
+        }
         return QStyledItemDelegate::sizeHint(option, index);
-    cell->doc.setTextWidth(option.rect.width() > 0 ? option.rect.width() : m_view->columnWidth(1));
-    QSize size = cell->doc.size().toSize();
+    }
+    const int width = option.rect.width() > 0 ? option.rect.width() : m_view->columnWidth(1);
+    QSize size;
+    // a line that surely fits needs no layout: thousands of cells are sized
+    // each time a parent of many children is selected
+    checkHeightsFont();
+    const int lines = cell->isSimpleText() ? simpleLineCount(*cell, width - 2 * cellMargin) : 0;
+    if (lines > 0) {
+        size = QSize(width, linesHeight(lines));
+    } else {
+        QTextDocument &doc = cell->document();
+        doc.setTextWidth(width);
+        size = doc.size().toSize();
+    }
     if (genOption("EditorLimitHeight"))
         size.setHeight(std::min(size.height(), m_view->height() * 9 / 10));
-    if (cell->field->numLines > 1) {
-        // a field of n lines is never shorter than n empty lines
-        QTextDocument lines;
-        lines.setDefaultFont(cell->doc.defaultFont());
-        lines.setDocumentMargin(cellMargin);
-        lines.setPlainText(QString(cell->field->numLines - 1, QLatin1Char('\n')));
-        size.setHeight(std::max(size.height(), int(lines.size().height())));
-    }
+    // a field of n lines is never shorter than n empty lines
+    if (cell->field->numLines > 1)
+        size.setHeight(std::max(size.height(), linesHeight(cell->field->numLines)));
     size.setHeight(size.height() + extraCellHeight);
     return size;
+}
+
+void DataEditDelegate::checkHeightsFont() const
+{
+    if (!m_advances.empty() && m_heightsFont == sharedEditorFont() && m_labelFont == m_view->font())
+        return;
+    m_heightsFont = sharedEditorFont();
+    m_labelFont = m_view->font();
+    m_linesHeights.clear();
+    m_labelSizes[0] = m_labelSizes[1] = LabelSize();
+    tableAdvances(m_heightsFont, m_advances);
+    tableAdvances(m_labelFont, m_labelAdvances);
+}
+
+int DataEditDelegate::simpleLineCount(const DataEditCell &cell, qreal width) const
+{
+    const QString shown = cell.text();
+    const bool rich = cell.field->showRichTextInCell();
+    int count = 0;
+    for (const QStringRef &piece : shown.splitRef(rich ? lineBreakTag() : QStringLiteral("\n"))) {
+        // rich text folds its runs of white space into one space
+        const QString line = rich ? piece.toString().simplified() : piece.toString();
+        if (textWidth(m_advances, line) * 1.05 + 4 < width) {
+            ++count;
+            continue;
+        }
+        // a long line wraps as the cell's document wraps it
+        QTextLayout layout(line, m_heightsFont);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine wrapped = layout.createLine(); wrapped.isValid();
+             wrapped = layout.createLine()) {
+            wrapped.setLineWidth(width);
+            ++count;
+        }
+        layout.endLayout();
+    }
+    return count;
+}
+
+const DataEditDelegate::LabelSize &DataEditDelegate::labelSize(const QStyleOptionViewItem &option,
+                                                               const QModelIndex &index,
+                                                               bool empty) const
+{
+    checkHeightsFont();
+    LabelSize &size = m_labelSizes[empty ? 1 : 0];
+    if (size.height < 0) {
+        const QSize measured = QStyledItemDelegate::sizeHint(option, index);
+        size.height = measured.height();
+        const QTableWidgetItem *label = m_view->item(index.row(), index.column());
+        size.padding
+            = measured.width()
+              - int(std::ceil(textWidth(m_labelAdvances, label ? label->text() : QString())));
+    }
+    return size;
+}
+
+int DataEditDelegate::linesHeight(int numLines) const
+{
+    checkHeightsFont();
+    auto found = m_linesHeights.constFind(numLines);
+    if (found != m_linesHeights.constEnd())
+        return *found;
+    QTextDocument lines;
+    lines.setDefaultFont(sharedEditorFont());
+    lines.setDocumentMargin(cellMargin);
+    lines.setPlainText(QString(numLines - 1, QLatin1Char('\n')));
+    const int height = lines.size().toSize().height();
+    m_linesHeights.insert(numLines, height);
+    return height;
 }
 
 QWidget *DataEditDelegate::createEditor(QWidget *parent,
@@ -248,7 +417,7 @@ QWidget *DataEditDelegate::createEditor(QWidget *parent,
         return QStyledItemDelegate::createEditor(parent, option, index);
     FieldEditor *editor = createFieldEditor(cell->field->editorClassName(), parent);
     QWidget *widget = editor->widget();
-    widget->setFont(cell->doc.defaultFont());
+    widget->setFont(sharedEditorFont());
     editor->fieldRef = cell->field;
     editor->nodeRef = cell->node;
     editor->setActions(m_view->allActions);
@@ -480,6 +649,8 @@ DataEditView::DataEditView(TreeView *treeView,
     });
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    // editors open under the pointer without a click
+    setMouseTracking(true);
 }
 
 const QFont &DataEditView::editorFont()
@@ -559,7 +730,7 @@ int DataEditView::addNodeData(TreeSpot *spot, int startRow)
             continue;
         ++row;
         setItem(row, 0, readOnlyCell(field->name, Qt::AlignRight | Qt::AlignVCenter));
-        setItem(row, 1, new DataEditCell(spot, field.get(), titleCell, typeCell, editorFont()));
+        setItem(row, 1, new DataEditCell(spot, field.get(), titleCell, typeCell));
     }
     if (row + 1 < rowCount()) {
         setItem(row + 1, 0, readOnlyCell(QString()));
@@ -604,8 +775,14 @@ void DataEditView::closeOpenEditor()
     // a cell cleared away with the table has no editor left to close
     if (!cell || cell->tableWidget() != this)
         return;
-    if (FieldEditor *editor = asEditor(cellWidget(cell->row(), cell->column())))
+    QWidget *widget = cellWidget(cell->row(), cell->column());
+    if (FieldEditor *editor = asEditor(widget))
         editor->releaseActions();
+    // Hiding a focused editor would pass the focus on as a Tab does, which in
+    // a table moves to the next cell and opens a second editor there.
+    QWidget *focus = QApplication::focusWidget();
+    if (widget && focus && (focus == widget || widget->isAncestorOf(focus)))
+        setFocus(Qt::OtherFocusReason);
     closePersistentEditor(cell);
     static_cast<DataEditCell *>(cell)->updateText();
     resizeRowToContents(cell->row());
@@ -629,16 +806,61 @@ void DataEditView::adjustSizes()
     setColumnWidth(0, std::max(columnWidth(0), minColumnWidth));
     const int rest = width() - columnWidth(0) - verticalScrollBar()->width() - columnSlack;
     setColumnWidth(1, std::max(rest, minColumnWidth));
-    resizeRowsToContents();
+    resizeRowHeights();
+}
+
+void DataEditView::resizeRowHeights()
+{
+    // As resizeRowsToContents() sizes them, but most rows share one height:
+    // that one becomes the default and only the others are resized, each
+    // without the header's own measuring per row.
+    const int rows = rowCount();
+    if (rows == 0)
+        return;
+    m_delegate->checkHeightsFont();
+    QHeaderView *header = verticalHeader();
+    const int floor = std::max(header->minimumSectionSize(), header->sectionSizeHint(0));
+    QStyleOptionViewItem option = viewOptions();
+    std::vector<int> heights(std::size_t(rows), floor);
+    QHash<int, int> counts;
+    for (int row = 0; row < rows; ++row) {
+        int &height = heights[std::size_t(row)];
+        for (int column = 0; column < 2; ++column) {
+            option.rect = QRect(0, 0, columnWidth(column), std::max(1, rowHeight(row)));
+            const QModelIndex index = model()->index(row, column);
+            height = std::max(height, m_delegate->sizeHint(option, index).height());
+        }
+        height = std::min(height, header->maximumSectionSize());
+        ++counts[height];
+    }
+    int common = floor;
+    int commonCount = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > commonCount) {
+            common = it.key();
+            commonCount = it.value();
+        }
+    }
+    header->setDefaultSectionSize(common);
+    for (int row = 0; row < rows; ++row) {
+        if (heights[std::size_t(row)] != common)
+            header->resizeSection(row, heights[std::size_t(row)]);
+    }
+    // an open editor's own size counts too
+    if (m_editorCell && m_editorCell->tableWidget() == this)
+        resizeRowToContents(m_editorCell->row());
 }
 
 void DataEditView::resizeEvent(QResizeEvent *event)
 {
     const QSize old = event->oldSize();
     QTableWidget::resizeEvent(event);
-    if ((old.width() == 0 || old.height() == 0) && !event->size().isEmpty())
-        updateContents();
-    adjustSizes();
+    if ((old.width() == 0 || old.height() == 0) && !event->size().isEmpty()) {
+        updateContents(); // which sizes the rows
+        return;
+    }
+    if (event->size().width() != old.width() || genOption("EditorLimitHeight"))
+        adjustSizes();
 }
 
 void DataEditView::focusInEvent(QFocusEvent *event)
@@ -687,12 +909,14 @@ void DataEditView::highlightSearch(QStringList wordList,
         if (!item || item->type() != DataEditCell::cellType)
             continue;
         auto *cell = static_cast<DataEditCell *>(item);
-        const QString text = cell->doc.toPlainText();
+        const QString text = cell->isSimpleText() && !cell->field->showRichTextInCell()
+                                 ? cell->text()
+                                 : cell->document().toPlainText();
         const bool hit = std::any_of(wordList.begin(), wordList.end(), [&text](const QString &w) {
             return !w.isEmpty() && text.contains(w, Qt::CaseInsensitive);
         });
         if (hit)
-            new SearchHighlighter(&cell->doc, wordList, format);
+            new SearchHighlighter(&cell->document(), wordList, format);
     }
     viewport()->update();
 }
@@ -718,8 +942,8 @@ void DataEditView::highlightMatch(const QString &searchText,
     QTableWidgetItem *target = item(1 + shownBefore, 1);
     if (!target || target->type() != DataEditCell::cellType)
         return;
-    new MatchHighlighter(&static_cast<DataEditCell *>(target)->doc, searchText, regExp, skipMatches,
-                         format);
+    new MatchHighlighter(&static_cast<DataEditCell *>(target)->document(), searchText, regExp,
+                         skipMatches, format);
     viewport()->update();
 }
 
@@ -735,10 +959,11 @@ void DataEditView::mousePressEvent(QMouseEvent *event)
     auto *cell = static_cast<DataEditCell *>(item);
     const QPoint local(event->pos().x() - columnViewportPosition(item->column()),
                        event->pos().y() - rowViewportPosition(item->row()));
-    const int position = cell->doc.documentLayout()->hitTest(local, Qt::ExactHit);
+    QTextDocument &doc = cell->document();
+    const int position = doc.documentLayout()->hitTest(local, Qt::ExactHit);
     if (position < 0)
         return;
-    QTextCursor cursor(&cell->doc);
+    QTextCursor cursor(&doc);
     cursor.setPosition(position);
     cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     const QString target = cursor.charFormat().anchorHref();

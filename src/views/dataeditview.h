@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <QHash>
 #include <QKeySequence>
 #include <QPointer>
 #include <QRegularExpression>
@@ -30,12 +31,17 @@ public:
     DataEditCell(TreeSpot *spot,
                  TextField *field,
                  QTableWidgetItem *titleCell,
-                 QTableWidgetItem *typeCell,
-                 const QFont &font);
+                 QTableWidgetItem *typeCell);
 
     // Reloads the display text from the node.
     void updateText();
     void storeEditorState(FieldEditor *editor);
+    // The laid-out text, made on first use: a view of many thousand cells
+    // only ever paints the few on screen.
+    QTextDocument &document();
+    // Lines of plain Latin text in the editor font's own glyphs, sized
+    // without a document.
+    bool isSimpleText() const { return m_simpleText; }
 
     TreeSpot *spot;
     TreeNode *node;
@@ -45,7 +51,10 @@ public:
     bool errorFlag = false;
     std::pair<int, int> cursorPos{-1, -1};
     int scrollPos = -1;
-    QTextDocument doc;
+
+private:
+    std::unique_ptr<QTextDocument> m_doc;
+    bool m_simpleText = false;
 };
 
 // Marks every occurrence of the found words in a cell.
@@ -120,6 +129,8 @@ public:
     void scrollOnKeyPress(QWidget *editor);
     // gives back the view's scroll position once after an editor opened
     void adjustScroll();
+    // the measures taken for the current fonts, remade after a font change
+    void checkHeightsFont() const;
     bool editorEvent(QEvent *event,
                      QAbstractItemModel *model,
                      const QStyleOptionViewItem &option,
@@ -137,7 +148,27 @@ protected:
 
 private:
     DataEditCell *cellAt(const QModelIndex &index) const;
+    // heights of a laid-out cell of n empty lines, by n, for the editor font
+    int linesHeight(int numLines) const;
+    // The size of a one-line label, or of an empty one, as the style makes it:
+    // the padding around the text's width, and the height.
+    struct LabelSize
+    {
+        int padding = 0;
+        int height = -1;
+    };
+    const LabelSize &
+    labelSize(const QStyleOptionViewItem &option, const QModelIndex &index, bool empty) const;
+    // the lines a simple cell text takes in the given width
+    int simpleLineCount(const DataEditCell &cell, qreal width) const;
     DataEditView *m_view;
+    // the glyph widths of the simple characters in the editor and label fonts
+    mutable std::vector<qreal> m_advances;
+    mutable std::vector<qreal> m_labelAdvances;
+    mutable QHash<int, int> m_linesHeights;
+    mutable LabelSize m_labelSizes[2];
+    mutable QFont m_heightsFont;
+    mutable QFont m_labelFont;
 };
 
 // The field-by-field editor of the selected nodes (upper view) or of the
@@ -198,6 +229,7 @@ private:
     std::vector<TreeSpot *> shownSpots(bool *hideView) const;
     int addNodeData(TreeSpot *spot, int startRow);
     void adjustSizes();
+    void resizeRowHeights();
     void closeOpenEditor();
 
     // an editable cell whose editor takes dropped links, else null

@@ -221,7 +221,9 @@ void PlainTextEditor::disableActions()
 void PlainTextEditor::focusInEvent(QFocusEvent *event)
 {
     QTextEdit::focusInEvent(event);
-    updateActions();
+    // a closed editor waiting for its deletion may still be given the focus
+    if (isVisible())
+        updateActions();
 }
 
 void PlainTextEditor::keyPressEvent(QKeyEvent *event)
