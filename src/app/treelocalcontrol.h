@@ -10,13 +10,16 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QString>
 
 #include "model/documentfile.h"
 #include "model/undo.h"
 #include "settings/commandset.h"
 
+class Conditional;
 class QAction;
+struct ReplaceCriteria;
 class QTimer;
 class TreeModel;
 class TreeSpot;
@@ -146,6 +149,27 @@ public:
     // "&" placed before the first character of each name not used before
     static QStringList typeMenuTexts(const QStringList &names);
 
+    // text and condition search (each true when something was found)
+    bool findNodesByWords(const QStringList &words, bool titlesOnly, bool forward);
+    bool
+    findNodesByRegExp(const QList<QRegularExpression> &expressions, bool titlesOnly, bool forward);
+    bool findNodesByCondition(const Conditional &conditional, bool forward);
+    bool findNodesForReplace(const ReplaceCriteria &criteria,
+                             const QString &typeName,
+                             const QString &fieldName,
+                             bool forward);
+    bool replaceInCurrentNode(const ReplaceCriteria &criteria,
+                              const QString &typeName,
+                              const QString &fieldName,
+                              const QString &replaceText);
+    // Returns the number of matches replaced.
+    int replaceAll(const ReplaceCriteria &criteria,
+                   const QString &typeName,
+                   const QString &fieldName,
+                   const QString &replaceText);
+    // the spot of the last replace match and the matches in its node up to it
+    std::pair<TreeSpot *, int> findReplaceSpotRef{nullptr, 0};
+
     // UndoHost
     std::vector<TreeSpot *> undoSelection() const override;
     void restoreUndoSelection(const std::vector<TreeSpot *> &spots) override;
@@ -165,6 +189,13 @@ private:
     // The old document gives up its window to a new document.
     void releaseWindow(TreeWindow *window);
     void showStatus(const QString &text, int timeoutMs);
+    // The find walk: the next (previous) spot that matches, never the current
+    // one, selected and revealed; highlight then marks what was found.
+    bool findNextMatch(const std::function<bool(TreeSpot *)> &matches,
+                       bool forward,
+                       const std::function<void(QWidget *)> &highlight);
+    // the upper right-hand view once it shows the new selection
+    QWidget *shownRightView();
     void createUndoLists();
     void connectEditCommands();
     TreeView *activeTreeView() const;

@@ -28,6 +28,8 @@
 #include "app/recentfiles.h"
 #include "app/treelocalcontrol.h"
 #include "dialogs/aboutdialog.h"
+#include "dialogs/conditiondialog.h"
+#include "dialogs/finddialogs.h"
 #include "dialogs/optiondialog.h"
 #include "dialogs/passworddialog.h"
 #include "dialogs/templatedialog.h"
@@ -144,6 +146,35 @@ void TreeMainControl::connectGlobalActions()
     // enabled only while a text editor has the focus
     if (QAction *selectAll = m_allActions.value(QStringLiteral("FormatSelectAll")))
         selectAll->setEnabled(false);
+    setupSearchDialogs();
+}
+
+void TreeMainControl::setupSearchDialogs()
+{
+    const ActiveControl active = [this] { return m_activeControl; };
+    const auto textDialog = [this, active](const char *key, bool isFilter) {
+        setDialogSlot(
+            QLatin1String(key),
+            [active, isFilter] { return new FindFilterDialog(isFilter, active); }, {},
+            [](QDialog *dialog) { static_cast<FindFilterDialog *>(dialog)->selectAllText(); });
+    };
+    textDialog("ToolsFindText", false);
+    textDialog("ToolsFilterText", true);
+    setDialogSlot(
+        QStringLiteral("ToolsFindReplace"), [active] { return new FindReplaceDialog(active); },
+        [](QDialog *dialog) { static_cast<FindReplaceDialog *>(dialog)->loadTypeNames(); });
+    const auto conditionDialog = [this, active](const char *key,
+                                                ConditionDialog::FindDialogType type,
+                                                const QString &caption) {
+        setDialogSlot(
+            QLatin1String(key),
+            [active, type, caption] { return new ConditionDialog(type, caption, nullptr, active); },
+            [](QDialog *dialog) { static_cast<ConditionDialog *>(dialog)->loadTypeNames(); });
+    };
+    conditionDialog("ToolsFindCondition", ConditionDialog::FindDialogType::FindDialog,
+                    tr("Conditional Find"));
+    conditionDialog("ToolsFilterCondition", ConditionDialog::FindDialogType::FilterDialog,
+                    tr("Conditional Filter"));
 }
 
 QString TreeMainControl::preferredDir(const QString &resourceName)

@@ -110,6 +110,8 @@ private:
     void startServer();
     void getSocket();
     void connectGlobalActions();
+    // the shared find, filter and replace dialogs behind their commands
+    void setupSearchDialogs();
     // After a document was created from a file: its remembered tree state,
     // else its top nodes expanded and the first one selected.
     void showOpenedDocument(TreeLocalControl *control);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -30,3 +32,51 @@ struct SearchCriteria
 };
 
 SearchCriteria searchCriteria(const QString &text, FindType how);
+
+// How the replace dialog reads its search text.
+enum class FindReplaceType { AnyMatch, FullWords, RegExp };
+
+// What a replace search looks for: a lower-case text, or an expression.
+struct ReplaceCriteria
+{
+    QString searchText;
+    QRegularExpression regExp;
+    bool usesExpression = false;
+
+    bool isValid() const { return !usesExpression || regExp.isValid(); }
+    const QRegularExpression *expression() const { return usesExpression ? &regExp : nullptr; }
+};
+
+ReplaceCriteria replaceCriteria(const QString &text, FindReplaceType how);
+
+// The outcome of a search (and replace) inside one node: the field of the
+// reported match (empty when none), the matches counted over the node's fields,
+// and the number of the reported match inside its field.
+struct ReplaceResult
+{
+    QString fieldName;
+    int matchCount = 0;
+    int fieldCount = 0;
+};
+
+// The replacement for a match: "\N" and "\g<N>" stand for the text of group N,
+// empty when the group took no part in the match or does not exist.
+QString expandReplacement(const QString &replacement, const QRegularExpressionMatch &match);
+// The highest group number the replacement refers to, -1 when none.
+int highestGroupReference(const QString &replacement);
+// Whether a replacement will hold a match again, so that the next find must
+// not stop inside it.
+bool replacementRepeatsMatch(const ReplaceCriteria &criteria, const QString &replacement);
+
+// The text a reader sees in a stored HTML value: tags dropped (a line break
+// becomes a newline) and entities decoded, with where each character came
+// from, so that a replacement touches no markup.
+struct VisibleText
+{
+    QString text;
+    // the stored range [start, end) of each visible character
+    std::vector<int> start;
+    std::vector<int> end;
+
+    static VisibleText fromHtml(const QString &html);
+};

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include <QVarLengthArray>
 
 #include "model/nodearena.h"
+#include "model/textsearch.h"
 
 class ChildPositions;
 class NodeFormat;
@@ -214,6 +216,16 @@ public:
     bool regExpSearch(const QList<QRegularExpression> &expressions,
                       bool titleOnly = false,
                       TreeSpot *spot = nullptr) const;
+    // Finds, and with a replacement text replaces, matches in the field values
+    // (of one type and one field when named): the match after skipMatches of
+    // them, the node's last one for a negative count, or all with replaceAll.
+    ReplaceResult searchReplace(const QString &searchText,
+                                const QRegularExpression *regExp,
+                                int skipMatches,
+                                const QString &typeName = QString(),
+                                const QString &fieldName = QString(),
+                                const std::optional<QString> &replaceText = std::nullopt,
+                                bool replaceAll = false);
 
     // structure editing
     TreeNode *addNewChild(TreeStructure *structure,

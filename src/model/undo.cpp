@@ -189,6 +189,21 @@ UndoBase *DataUndo::record(UndoRedoList &list,
     return keep(list, std::move(entry), notRedo);
 }
 
+UndoBase *DataUndo::recordPrevious(UndoRedoList &list,
+                                   std::vector<std::pair<TreeNode *, NodeData>> items)
+{
+    std::unique_ptr<DataUndo> entry(new DataUndo(list));
+    std::vector<TreeNode *> nodes;
+    nodes.reserve(items.size());
+    entry->m_items.reserve(items.size());
+    for (auto &[node, data] : items) {
+        nodes.push_back(node);
+        entry->m_items.push_back({node, std::move(data)});
+    }
+    noteNodes(list, nodes);
+    return keep(list, std::move(entry), true);
+}
+
 void DataUndo::undo(UndoRedoList &redoRef)
 {
     std::vector<TreeNode *> nodes;

@@ -101,6 +101,10 @@ public:
                             bool skipSame = false,
                             const QString &fieldName = QString(),
                             bool notRedo = true);
+    // An entry of values from before a change already made, for changes that
+    // touch few of many nodes and learn which only as they go.
+    static UndoBase *recordPrevious(UndoRedoList &list,
+                                    std::vector<std::pair<TreeNode *, NodeData>> items);
     void undo(UndoRedoList &redoRef) override;
 
 private:

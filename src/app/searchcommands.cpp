@@ -1,0 +1,260 @@
+// The document control's text and condition searches and replacements, which
+// the find, filter and replace dialogs drive.
+
+#include <limits>
+
+#include <QApplication>
+#include <QTabWidget>
+
+#include "app/treelocalcontrol.h"
+#include "formats/nodeformat.h"
+#include "model/conditional.h"
+#include "model/textsearch.h"
+#include "model/treestructure.h"
+#include "model/treewalk.h"
+#include "model/undo.h"
+#include "views/dataeditview.h"
+#include "views/outputview.h"
+#include "views/treefilterview.h"
+#include "views/treeselection.h"
+#include "views/treeview.h"
+#include "views/treewindow.h"
+
+namespace {
+
+// Steps through the filter list when one is shown, else through the tree.
+class SearchSteps
+{
+public:
+    SearchSteps(TreeWindow *window, TreeSpot *root, TreeSpot *start, bool forward)
+        : m_filter(window->treeFilterView)
+        , m_spot(start)
+        , m_forward(forward)
+        , m_walk(root, start, forward)
+    {}
+
+    TreeSpot *next()
+    {
+        if (!m_filter)
+            return m_walk.next();
+        if (!m_spot) {
+            const int count = m_filter->count();
+            if (count == 0)
+                return nullptr;
+            auto *item
+                = static_cast<TreeFilterViewItem *>(m_filter->item(m_forward ? 0 : count - 1));
+            m_spot = item->spot;
+            return m_spot;
+        }
+        m_spot = m_filter->nextPrevSpot(m_spot, m_forward);
+        return m_spot;
+    }
+
+private:
+    TreeFilterView *m_filter;
+    TreeSpot *m_spot;
+    bool m_forward;
+    TreeWalk m_walk;
+};
+
+} // namespace
+
+QWidget *TreeLocalControl::shownRightView()
+{
+    if (!m_activeWindow)
+        return nullptr;
+    QWidget *view = m_activeWindow->rightParentView();
+    if (!view) {
+        // the pane appears with the new selection
+        QCoreApplication::processEvents();
+        view = m_activeWindow->rightParentView();
+    }
+    return view;
+}
+
+bool TreeLocalControl::findNextMatch(const std::function<bool(TreeSpot *)> &matches,
+                                     bool forward,
+                                     const std::function<void(QWidget *)> &highlight)
+{
+    if (!m_activeWindow)
+        return false;
+    TreeSelection *selection = m_activeWindow->treeView->treeSelection();
+    TreeSpot *current = selection->currentSpot();
+    if (current && !current->isValid())
+        current = nullptr;
+    SearchSteps steps(m_activeWindow, m_structure->structSpot(), current, forward);
+    // without a current spot the walk ends where it began, after one cycle
+    TreeSpot *first = nullptr;
+    for (;;) {
+        TreeSpot *spot = steps.next();
+        if (!spot || spot == current || spot == first)
+            return false;
+        if (!first)
+            first = spot;
+        if (matches(spot)) {
+            selection->selectSpots({spot}, true, true);
+            if (highlight)
+                highlight(shownRightView());
+            return true;
+        }
+    }
+}
+
+bool TreeLocalControl::findNodesByWords(const QStringList &words, bool titlesOnly, bool forward)
+{
+    return findNextMatch(
+        [&](TreeSpot *spot) { return spot->nodeRef->wordSearch(words, titlesOnly, spot); }, forward,
+        [&](QWidget *view) {
+            if (auto *data = qobject_cast<DataEditView *>(view))
+                data->highlightSearch(words, {});
+            else if (auto *output = qobject_cast<OutputView *>(view))
+                output->highlightSearch(words, {});
+            QCoreApplication::processEvents();
+        });
+}
+
+bool TreeLocalControl::findNodesByRegExp(const QList<QRegularExpression> &expressions,
+                                         bool titlesOnly,
+                                         bool forward)
+{
+    return findNextMatch(
+        [&](TreeSpot *spot) { return spot->nodeRef->regExpSearch(expressions, titlesOnly, spot); },
+        forward,
+        [&](QWidget *view) {
+            if (auto *data = qobject_cast<DataEditView *>(view))
+                data->highlightSearch({}, expressions);
+            else if (auto *output = qobject_cast<OutputView *>(view))
+                output->highlightSearch({}, expressions);
+        });
+}
+
+bool TreeLocalControl::findNodesByCondition(const Conditional &conditional, bool forward)
+{
+    return findNextMatch([&](TreeSpot *spot) { return conditional.evaluate(*spot->nodeRef); },
+                         forward, {});
+}
+
+bool TreeLocalControl::findNodesForReplace(const ReplaceCriteria &criteria,
+                                           const QString &typeName,
+                                           const QString &fieldName,
+                                           bool forward)
+{
+    if (!m_activeWindow)
+        return false;
+    TreeSelection *selection = m_activeWindow->treeView->treeSelection();
+    TreeSpot *current = selection->currentSpot();
+    if (current && !current->isValid())
+        current = nullptr;
+    const auto [lastSpot, lastCount] = findReplaceSpotRef;
+    int skip = lastSpot && lastSpot == current ? lastCount : 0;
+    if (!forward) {
+        // from the n-th match back to the one before: skip n - 2; from the
+        // first, past the whole node; from none, take the node's last
+        if (skip == 0)
+            skip = -1;
+        else if (skip == 1)
+            skip = std::numeric_limits<int>::max();
+        else
+            skip -= 2;
+    }
+    const QRegularExpression *regExp = criteria.expression();
+    auto search = [&](TreeSpot *spot, int skipMatches) {
+        return spot->nodeRef->searchReplace(criteria.searchText, regExp, skipMatches, typeName,
+                                            fieldName);
+    };
+    SearchSteps steps(m_activeWindow, m_structure->structSpot(), current, forward);
+    TreeSpot *spot = current;
+    ReplaceResult found = current ? search(current, skip) : ReplaceResult();
+    TreeSpot *first = nullptr;
+    bool backAtStart = false;
+    while (found.fieldName.isEmpty()) {
+        TreeSpot *next = steps.next();
+        bool cycled = !next;
+        if (next && current && next == current) {
+            // back at the start: its earlier matches count, once
+            cycled = lastCount == 0 || backAtStart;
+            backAtStart = true;
+        } else if (next && !current) {
+            cycled = next == first;
+            if (!first)
+                first = next;
+        }
+        if (cycled) {
+            findReplaceSpotRef = {nullptr, 0};
+            return false;
+        }
+        spot = next;
+        found = search(spot, forward ? 0 : -1);
+    }
+    TreeSelection *shown = m_activeWindow->treeView->treeSelection();
+    shown->selectSpots({spot}, true, true);
+    m_activeWindow->rightTabs->setCurrentIndex(1);
+    if (auto *data = qobject_cast<DataEditView *>(shownRightView())) {
+        const auto &fields = spot->nodeRef->formatRef->fields();
+        int fieldPos = 0;
+        while (fieldPos < int(fields.size())
+               && fields[std::size_t(fieldPos)]->name != found.fieldName)
+            ++fieldPos;
+        data->highlightMatch(criteria.searchText, regExp ? *regExp : QRegularExpression(), fieldPos,
+                             found.fieldCount - 1);
+    }
+    findReplaceSpotRef = {spot, found.matchCount};
+    return true;
+}
+
+bool TreeLocalControl::replaceInCurrentNode(const ReplaceCriteria &criteria,
+                                            const QString &typeName,
+                                            const QString &fieldName,
+                                            const QString &replaceText)
+{
+    if (!m_activeWindow)
+        return false;
+    TreeSpot *spot = m_activeWindow->treeView->treeSelection()->currentSpot();
+    if (!spot)
+        return false;
+    TreeNode *node = spot->nodeRef;
+    int skip = findReplaceSpotRef.first == spot ? std::max(findReplaceSpotRef.second - 1, 0) : 0;
+    UndoBase *entry = DataUndo::record(*m_structure->undoList, {node});
+    const ReplaceResult replaced = node->searchReplace(criteria.searchText, criteria.expression(),
+                                                       skip, typeName, fieldName, replaceText);
+    if (replacementRepeatsMatch(criteria, replaceText))
+        ++skip;
+    findReplaceSpotRef = {spot, skip};
+    if (replaced.fieldName.isEmpty()) {
+        m_structure->undoList->removeLastUndo(entry);
+        return false;
+    }
+    updateTreeNode(node);
+    updateRightViews();
+    return true;
+}
+
+int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
+                                 const QString &typeName,
+                                 const QString &fieldName,
+                                 const QString &replaceText)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // only the nodes that change are kept for undoing, whatever the document's size
+    std::vector<std::pair<TreeNode *, NodeData>> before;
+    int total = 0;
+    const QRegularExpression *regExp = criteria.expression();
+    for (TreeNode *node : m_structure->nodeDict) {
+        if (!typeName.isEmpty() && node->formatRef->name != typeName)
+            continue;
+        NodeData data = node->data;
+        const ReplaceResult replaced = node->searchReplace(criteria.searchText, regExp, 0, typeName,
+                                                           fieldName, replaceText, true);
+        if (replaced.matchCount > 0) {
+            total += replaced.matchCount;
+            before.emplace_back(node, std::move(data));
+        }
+    }
+    findReplaceSpotRef = {nullptr, 0};
+    if (!before.empty()) {
+        DataUndo::recordPrevious(*m_structure->undoList, std::move(before));
+        updateAll();
+    }
+    QApplication::restoreOverrideCursor();
+    return total;
+}
