@@ -3,7 +3,7 @@
 // cycle of the tree), a key-word filter, and a Replace All of a word, with the
 // peak memory each one adds to that of the open document.
 //
-// usage: searchbench FILE
+// usage: [SEARCHBENCH_ONLY=NAME] searchbench FILE (NAME: the start of one operation's name)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +81,10 @@ int main(int argc, char *argv[])
     std::printf("%-24s %9s %9s %7s %9s  %s\n", "operation", "count", "seconds", "target",
                 "peak MiB", "result");
     int missed = 0;
+    const QByteArray only = qgetenv("SEARCHBENCH_ONLY");
     const auto measure = [&](const char *name, const std::function<std::size_t()> &operation) {
+        if (!only.isEmpty() && !QByteArray(name).startsWith(only))
+            return;
         resetPeak();
         QElapsedTimer timer;
         timer.start();
@@ -101,10 +104,10 @@ int main(int argc, char *argv[])
         check(!found, "the nonsense word was found");
         return std::size_t(structure->nodeDict.size());
     });
-    // node numbers in titles: "9999" is in about one node of a hundred
+    // a node number and a word: about two nodes of a hundred
     measure("filter by a word", [&] {
         TreeFilterView *filter = window->filterView();
-        filter->filterStr = QStringLiteral("777");
+        filter->filterStr = QStringLiteral("77 project");
         filter->updateContents();
         return std::size_t(filter->count());
     });
@@ -112,7 +115,7 @@ int main(int argc, char *argv[])
     settle();
     measure("replace all of a word", [&] {
         const ReplaceCriteria criteria
-            = replaceCriteria(QStringLiteral("budget"), FindReplaceType::FullWords);
+            = replaceCriteria(QStringLiteral("budget"), FindReplaceType::AnyMatch);
         return std::size_t(doc->replaceAll(criteria, QString(), QString(), QStringLiteral("plan")));
     });
     return missed == 0 ? 0 : 1;

@@ -337,6 +337,26 @@ private slots:
         QCOMPARE(second.size(), 1);
         QCOMPARE(second.first().start, 0);
         QCOMPARE(second.first().length, 2);
+
+        // an HTML source cell counts what a reader sees, as a replace does:
+        // the second "b" is the one after the tags
+        t.node("b")->data.insert("Notes", "<b>b</b> &amp;b");
+        t.select({"c"});
+        t.select({"b"});
+        t.upper->highlightMatch(QStringLiteral("b"), QRegularExpression(), 1, 1);
+        QCoreApplication::processEvents();
+        cell = static_cast<DataEditCell *>(t.upper->item(2, 1));
+        const auto visible = cell->document().begin().layout()->formats();
+        QCOMPARE(visible.size(), 1);
+        QCOMPARE(visible.first().start, 14);
+        QCOMPARE(visible.first().length, 1);
+        t.upper->highlightMatch(QStringLiteral("&b"), QRegularExpression(), 1, 0);
+        QCoreApplication::processEvents();
+        cell = static_cast<DataEditCell *>(t.upper->item(2, 1));
+        const auto entity = cell->document().begin().layout()->formats();
+        QCOMPARE(entity.size(), 1);
+        QCOMPARE(entity.first().start, 9);
+        QCOMPARE(entity.first().length, 6);
     }
 
     void keysLeaveTheView()

@@ -2,6 +2,7 @@
 // the find, filter and replace dialogs drive.
 
 #include <limits>
+#include <unordered_set>
 
 #include <QApplication>
 #include <QTabWidget>
@@ -239,7 +240,15 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
     std::vector<std::pair<TreeNode *, NodeData>> before;
     int total = 0;
     const QRegularExpression *regExp = criteria.expression();
-    for (TreeNode *node : m_structure->nodeDict) {
+    // in tree order, which is close to the order in memory; a clone once
+    std::unordered_set<const TreeNode *> clonesSeen;
+    std::vector<TreeNode *> stack(m_structure->childList.rbegin(), m_structure->childList.rend());
+    while (!stack.empty()) {
+        TreeNode *node = stack.back();
+        stack.pop_back();
+        if (node->spotRefs.size() > 1 && !clonesSeen.insert(node).second)
+            continue;
+        stack.insert(stack.end(), node->childList.rbegin(), node->childList.rend());
         if (!typeName.isEmpty() && node->formatRef->name != typeName)
             continue;
         NodeData data = node->data;

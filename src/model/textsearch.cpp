@@ -11,6 +11,35 @@
 
 namespace {
 
+// Whether text holds needle (in lower case), case ignored. A needle of ASCII
+// characters, which nearly every search is, is compared letter by letter
+// without folding the whole text; Qt's general search folds each character.
+bool containsIgnoringCase(const QString &text, const QString &needle)
+{
+    const int m = int(needle.size());
+    const int n = int(text.size());
+    const ushort *pattern = needle.utf16();
+    for (int k = 0; k < m; ++k) {
+        if (pattern[k] >= 0x80 || (pattern[k] >= 'A' && pattern[k] <= 'Z'))
+            return text.contains(needle, Qt::CaseInsensitive);
+    }
+    if (m == 0)
+        return true;
+    const ushort *chars = text.utf16();
+    const auto lower
+        = [](ushort c) -> ushort { return c >= 'A' && c <= 'Z' ? ushort(c + ('a' - 'A')) : c; };
+    for (int i = 0; i + m <= n; ++i) {
+        if (lower(chars[i]) != pattern[0])
+            continue;
+        int k = 1;
+        while (k < m && lower(chars[i + k]) == pattern[k])
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
 // the title and, unless titleOnly, each stored value, NUL-separated so that
 // no match runs from one into the next
 QString searchText(const TreeNode &node, bool titleOnly, TreeSpot *spot)
@@ -33,9 +62,19 @@ QString searchText(const TreeNode &node, bool titleOnly, TreeSpot *spot)
 
 bool TreeNode::wordSearch(const QStringList &words, bool titleOnly, TreeSpot *spot) const
 {
-    const QString text = searchText(*this, titleOnly, spot).toLower();
-    return std::all_of(words.begin(), words.end(),
-                       [&text](const QString &word) { return text.contains(word); });
+    // The title and the values one by one, compared without case: a word
+    // never spans two of them, and nothing is copied to lower case.
+    const QString shownTitle = title(spot);
+    return std::all_of(words.begin(), words.end(), [&](const QString &word) {
+        if (containsIgnoringCase(shownTitle, word))
+            return true;
+        if (titleOnly)
+            return false;
+        const auto &entries = data.entries();
+        return std::any_of(entries.begin(), entries.end(), [&word](const NodeData::Entry &entry) {
+            return containsIgnoringCase(entry.second, word);
+        });
+    });
 }
 
 bool TreeNode::regExpSearch(const QList<QRegularExpression> &expressions,
@@ -172,18 +211,17 @@ QString applyHtmlSplices(const QString &html,
     int copied = 0;
     const int count = int(visible.text.size());
     for (const Splice &splice : splices) {
-        const int at
-            = splice.start < count ? visible.start[std::size_t(splice.start)] : int(html.size());
+        const int at = splice.start < count ? visible.startOf(splice.start) : int(html.size());
         if (at > copied) {
             result += html.midRef(copied, at - copied);
             copied = at;
         }
         result += htmlForText(splice.text);
         for (int i = splice.start; i < splice.start + splice.length; ++i) {
-            const int from = visible.start[std::size_t(i)];
+            const int from = visible.startOf(i);
             if (from > copied)
                 result += html.midRef(copied, from - copied);
-            copied = std::max(copied, visible.end[std::size_t(i)]);
+            copied = std::max(copied, visible.endOf(i));
         }
     }
     result += html.midRef(copied);
@@ -225,6 +263,10 @@ bool editsHtml(const TextField &field)
 VisibleText VisibleText::fromHtml(const QString &html)
 {
     VisibleText visible;
+    if (!html.contains(QLatin1Char('<')) && !html.contains(QLatin1Char('&'))) {
+        visible.text = html;
+        return visible;
+    }
     visible.text.reserve(html.size());
     visible.start.reserve(std::size_t(html.size()));
     visible.end.reserve(std::size_t(html.size()));
@@ -341,7 +383,8 @@ ReplaceResult TreeNode::searchReplace(const QString &searchText,
                                       const QString &typeName,
                                       const QString &fieldName,
                                       const std::optional<QString> &replaceText,
-                                      bool replaceAll)
+                                      bool replaceAll,
+                                      std::optional<NodeData> *previousData)
 {
     if (!typeName.isEmpty() && formatRef->name != typeName)
         return {};
@@ -358,13 +401,22 @@ ReplaceResult TreeNode::searchReplace(const QString &searchText,
     ReplaceResult reported;
     int matchCount = 0;
     for (TextField *field : fields) {
-        const std::optional<QString> editor = field->editorText(*this);
-        const QString fieldText = editor ? *editor : data.value(field->name);
         // in stored HTML only what a reader sees is searched
         const bool html = editsHtml(*field);
+        if (html && !regExp && !searchText.isEmpty()) {
+            // text without markup is its own visible text: most fields are
+            // passed over without a copy
+            const QString *stored = data.find(field->name);
+            if ((!stored && !field->useFileInfo)
+                || (stored && !stored->contains(QLatin1Char('<'))
+                    && !stored->contains(QLatin1Char('&'))
+                    && !containsIgnoringCase(*stored, searchText)))
+                continue;
+        }
+        const std::optional<QString> editor = field->editorText(*this);
+        const QString fieldText = editor ? *editor : data.value(field->name);
         const VisibleText visible = html ? VisibleText::fromHtml(fieldText) : VisibleText();
         const QString &subject = html ? visible.text : fieldText;
-        const QString lower = regExp ? QString() : lowerInPlace(subject);
         const int size = int(subject.size());
         std::vector<Splice> splices;
         int fieldCount = 0;
@@ -385,7 +437,7 @@ ReplaceResult TreeNode::searchReplace(const QString &searchText,
                     break;
                 start = 0;
             } else {
-                start = int(lower.indexOf(searchText, pos));
+                start = int(subject.indexOf(searchText, pos, Qt::CaseInsensitive));
                 if (start < 0)
                     break;
                 length = int(searchText.size());
@@ -408,6 +460,8 @@ ReplaceResult TreeNode::searchReplace(const QString &searchText,
         if (!splices.empty()) {
             const QString changed = html ? applyHtmlSplices(fieldText, visible, splices)
                                          : applySplices(fieldText, splices);
+            if (previousData && !*previousData)
+                *previousData = data;
             setData(field, changed);
         }
         if (done)

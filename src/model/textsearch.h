@@ -74,9 +74,12 @@ bool replacementRepeatsMatch(const ReplaceCriteria &criteria, const QString &rep
 struct VisibleText
 {
     QString text;
-    // the stored range [start, end) of each visible character
+    // the stored range [start, end) of each visible character; both empty
+    // when the HTML holds no markup and each character stands for itself
     std::vector<int> start;
     std::vector<int> end;
 
+    int startOf(int i) const { return start.empty() ? i : start[std::size_t(i)]; }
+    int endOf(int i) const { return end.empty() ? i + 1 : end[std::size_t(i)]; }
     static VisibleText fromHtml(const QString &html);
 };

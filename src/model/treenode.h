@@ -219,13 +219,16 @@ public:
     // Finds, and with a replacement text replaces, matches in the field values
     // (of one type and one field when named): the match after skipMatches of
     // them, the node's last one for a negative count, or all with replaceAll.
+    // previousData, when given, receives the values from before the first
+    // change, for undoing.
     ReplaceResult searchReplace(const QString &searchText,
                                 const QRegularExpression *regExp,
                                 int skipMatches,
                                 const QString &typeName = QString(),
                                 const QString &fieldName = QString(),
                                 const std::optional<QString> &replaceText = std::nullopt,
-                                bool replaceAll = false);
+                                bool replaceAll = false,
+                                std::optional<NodeData> *previousData = nullptr);
 
     // structure editing
     TreeNode *addNewChild(TreeStructure *structure,

@@ -19,6 +19,7 @@
 #include "app/globalref.h"
 #include "formats/fieldformat.h"
 #include "formats/nodeformat.h"
+#include "model/textsearch.h"
 #include "model/treestructure.h"
 #include "model/undo.h"
 #include "settings/options.h"
@@ -99,8 +100,10 @@ MatchHighlighter::MatchHighlighter(QTextDocument *document,
                                    const QString &searchText,
                                    const QRegularExpression &regExp,
                                    int skipMatches,
-                                   const QTextCharFormat &format)
+                                   const QTextCharFormat &format,
+                                   bool htmlSource)
     : QSyntaxHighlighter(document)
+    , m_htmlSource(htmlSource)
     , m_searchText(searchText)
     , m_regExp(regExp)
     , m_skipMatches(skipMatches)
@@ -111,8 +114,9 @@ void MatchHighlighter::highlightBlock(const QString &text)
 {
     Q_UNUSED(text)
     // the matches are counted over the whole field text, as a replace counts them
-    const QString whole = document()->toPlainText();
-    const QString lower = whole.toLower();
+    const QString shown = document()->toPlainText();
+    const VisibleText visible = m_htmlSource ? VisibleText::fromHtml(shown) : VisibleText();
+    const QString &whole = m_htmlSource ? visible.text : shown;
     int position = 0;
     int length = 0;
     int from = 0;
@@ -121,17 +125,25 @@ void MatchHighlighter::highlightBlock(const QString &text)
             const QRegularExpressionMatch match = m_regExp.match(whole, from);
             if (!match.hasMatch())
                 return;
-            position = match.capturedStart();
+            position = int(match.capturedStart());
             length = int(match.capturedLength());
             // an empty match would be found at the same place for ever
             from = position + std::max(1, length);
         } else {
-            position = m_searchText.isEmpty() ? -1 : lower.indexOf(m_searchText, from);
+            position = m_searchText.isEmpty()
+                           ? -1
+                           : int(whole.indexOf(m_searchText, from, Qt::CaseInsensitive));
             if (position < 0)
                 return;
             length = int(m_searchText.size());
             from = position + length;
         }
+    }
+    if (m_htmlSource && length > 0) {
+        // from the visible characters back to the source that shows them
+        const int end = visible.endOf(position + length - 1);
+        position = visible.startOf(position);
+        length = end - position;
     }
     const int blockStart = currentBlock().position();
     const int start = std::max(position, blockStart) - blockStart;
@@ -942,8 +954,9 @@ void DataEditView::highlightMatch(const QString &searchText,
     QTableWidgetItem *target = item(1 + shownBefore, 1);
     if (!target || target->type() != DataEditCell::cellType)
         return;
-    new MatchHighlighter(&static_cast<DataEditCell *>(target)->document(), searchText, regExp,
-                         skipMatches, format);
+    auto *cell = static_cast<DataEditCell *>(target);
+    const bool htmlSource = cell->field->editorClassName() == QLatin1String("HtmlTextEditor");
+    new MatchHighlighter(&cell->document(), searchText, regExp, skipMatches, format, htmlSource);
     viewport()->update();
 }
 

@@ -87,12 +87,15 @@ public:
                      const QString &searchText,
                      const QRegularExpression &regExp,
                      int skipMatches,
-                     const QTextCharFormat &format);
+                     const QTextCharFormat &format,
+                     bool htmlSource = false);
 
 protected:
     void highlightBlock(const QString &text) override;
 
 private:
+    // the cell shows HTML source, whose matches count in the visible text
+    bool m_htmlSource;
     QString m_searchText;
     QRegularExpression m_regExp;
     int m_skipMatches;
