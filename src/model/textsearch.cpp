@@ -11,33 +11,39 @@
 
 namespace {
 
-// Whether text holds needle (in lower case), case ignored. A needle of ASCII
-// characters, which nearly every search is, is compared letter by letter
-// without folding the whole text; Qt's general search folds each character.
-bool containsIgnoringCase(const QString &text, const QString &needle)
+// Where text holds needle (in lower case) at or after from, case ignored;
+// -1 when nowhere. A needle of ASCII characters, which nearly every search
+// is, is compared letter by letter without folding the whole text; Qt's
+// general search folds each character.
+int indexIgnoringCase(const QString &text, const QString &needle, int from = 0)
 {
     const int m = int(needle.size());
     const int n = int(text.size());
     const ushort *pattern = needle.utf16();
     for (int k = 0; k < m; ++k) {
         if (pattern[k] >= 0x80 || (pattern[k] >= 'A' && pattern[k] <= 'Z'))
-            return text.contains(needle, Qt::CaseInsensitive);
+            return int(text.indexOf(needle, from, Qt::CaseInsensitive));
     }
     if (m == 0)
-        return true;
+        return from <= n ? from : -1;
     const ushort *chars = text.utf16();
     const auto lower
         = [](ushort c) -> ushort { return c >= 'A' && c <= 'Z' ? ushort(c + ('a' - 'A')) : c; };
-    for (int i = 0; i + m <= n; ++i) {
+    for (int i = std::max(from, 0); i + m <= n; ++i) {
         if (lower(chars[i]) != pattern[0])
             continue;
         int k = 1;
         while (k < m && lower(chars[i + k]) == pattern[k])
             ++k;
         if (k == m)
-            return true;
+            return i;
     }
-    return false;
+    return -1;
+}
+
+bool containsIgnoringCase(const QString &text, const QString &needle)
+{
+    return indexIgnoringCase(text, needle) >= 0;
 }
 
 // the title and, unless titleOnly, each stored value, NUL-separated so that
@@ -437,7 +443,7 @@ ReplaceResult TreeNode::searchReplace(const QString &searchText,
                     break;
                 start = 0;
             } else {
-                start = int(subject.indexOf(searchText, pos, Qt::CaseInsensitive));
+                start = indexIgnoringCase(subject, searchText, pos);
                 if (start < 0)
                     break;
                 length = int(searchText.size());
