@@ -175,12 +175,15 @@ public:
     void restoreUndoSelection(const std::vector<TreeSpot *> &spots) override;
     bool undoModified() const override { return m_modified; }
     void setUndoModified(bool modified) override { setModified(modified); }
+    void undoTypesChanged() override { emit typesChanged(); }
 
 signals:
     void controlActivated(TreeLocalControl *control);
     void controlClosed(TreeLocalControl *control);
     // one of its windows was minimized while the tray option is on
     void windowMinimized();
+    // the document's types changed other than through the type dialog
+    void typesChanged();
 
 private:
     void applyPropertyValues(const FilePropertyValues &values);

@@ -29,6 +29,7 @@
 #include "app/treelocalcontrol.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/conditiondialog.h"
+#include "dialogs/configdialog.h"
 #include "dialogs/finddialogs.h"
 #include "dialogs/optiondialog.h"
 #include "dialogs/passworddialog.h"
@@ -171,6 +172,11 @@ void TreeMainControl::setupSearchDialogs()
             [active, type, caption] { return new ConditionDialog(type, caption, nullptr, active); },
             [](QDialog *dialog) { static_cast<ConditionDialog *>(dialog)->loadTypeNames(); });
     };
+    setDialogSlot(
+        QStringLiteral("DataConfigType"), [] { return new ConfigDialog; },
+        [this](QDialog *dialog) {
+            static_cast<ConfigDialog *>(dialog)->setRefs(m_activeControl, true);
+        });
     conditionDialog("ToolsFindCondition", ConditionDialog::FindDialogType::FindDialog,
                     tr("Conditional Find"));
     conditionDialog("ToolsFilterCondition", ConditionDialog::FindDialogType::FilterDialog,
@@ -508,6 +514,12 @@ TreeLocalControl *TreeMainControl::createLocalControl(const QString &path,
     connect(control, &TreeLocalControl::controlClosed, this,
             &TreeMainControl::removeLocalControlRef);
     connect(control, &TreeLocalControl::windowMinimized, this, &TreeMainControl::trayMinimize);
+    // types changed by an undo or a paste: the dialog's copy is out of date
+    connect(control, &TreeLocalControl::typesChanged, this, [this, control] {
+        ConfigDialog *dialog = configDialog();
+        if (dialog && dialog->control() == control)
+            dialog->reset();
+    });
     m_localControls.push_back(control);
     m_activeControl = control;
     m_creatingLocalControlFlag = false;
@@ -518,8 +530,18 @@ TreeLocalControl *TreeMainControl::createLocalControl(const QString &path,
 
 void TreeMainControl::updateLocalControlRef(TreeLocalControl *control)
 {
-    if (control != m_activeControl)
-        m_activeControl = control;
+    if (control == m_activeControl)
+        return;
+    m_activeControl = control;
+    // the type dialog follows the active document while it is shown
+    if (ConfigDialog *dialog = configDialog(); dialog && dialog->isVisible())
+        dialog->setRefs(control);
+}
+
+ConfigDialog *TreeMainControl::configDialog() const
+{
+    DialogSlot *slot = dialogSlot(QStringLiteral("DataConfigType"));
+    return slot ? qobject_cast<ConfigDialog *>(slot->dialog()) : nullptr;
 }
 
 void TreeMainControl::removeLocalControlRef(TreeLocalControl *control)

@@ -14,6 +14,7 @@
 #include "model/documentfile.h"
 #include "settings/commandset.h"
 
+class ConfigDialog;
 class DialogSlot;
 class HelpView;
 class IconDict;
@@ -91,6 +92,8 @@ public:
                               std::function<void(QDialog *)> beforeShow = {},
                               std::function<void(QDialog *)> afterShow = {});
     DialogSlot *dialogSlot(const QString &commandKey) const;
+    // the type configuration dialog, once it was opened
+    ConfigDialog *configDialog() const;
     HelpView *helpView() const;
     // Resource directories fixed at installation; empty when not installed.
     static QString preferredDir(const QString &resourceName);

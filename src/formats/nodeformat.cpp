@@ -507,6 +507,11 @@ void NodeFormat::updateLineParsing()
     if (m_undecoratedHeld && !formatHtml && (useBullets || useTables))
         markDecoration();
     // keep the written texts in their normalized form
+    updateTextsFromLines();
+}
+
+void NodeFormat::updateTextsFromLines()
+{
     m_titleText = lineText(m_titleLine);
     for (int i = 0; i < m_outputTexts.size(); ++i)
         m_outputTexts[i] = lineText(m_outputLines[std::size_t(i)]);

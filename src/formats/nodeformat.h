@@ -88,6 +88,9 @@ public:
 
     // templates
     void updateLineParsing();
+    // The template texts again from the parsed lines, whose fields may have
+    // been renamed.
+    void updateTextsFromLines();
     // In a plain type, the tags that bullets and tables add stay markup.
     void markDecoration();
     ParsedLine parseLine(const QString &text);
