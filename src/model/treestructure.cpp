@@ -251,6 +251,9 @@ void TreeStructure::addNodesFromStruct(TreeStructure &other, TreeNode *parent, i
     treeFormats->updateDerivedRefs();
     // merged types may bring equations; a circle among them only stops full recalculation
     treeFormats->updateMathFieldRefs();
+    // a copy of the types being edited no longer holds them all
+    if (!newNames.isEmpty() && undoList && undoList->host())
+        undoList->host()->undoTypesChanged();
     nodeDict.reserve(std::size_t(nodeDict.size() + other.nodeDict.size()));
     for (TreeNode *node : other.nodeDict) {
         if (nodeDict.contains(node->uId))
