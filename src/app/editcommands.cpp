@@ -103,6 +103,12 @@ void TreeLocalControl::connectEditCommands()
     on("NodeMoveFirst", &TreeLocalControl::nodeMoveFirst);
     on("NodeMoveLast", &TreeLocalControl::nodeMoveLast);
     on("DataRegenRefs", &TreeLocalControl::dataRegenRefs);
+    on("DataFlatCategory", &TreeLocalControl::dataFlatCategory);
+    on("DataAddCategory", &TreeLocalControl::dataAddCategory);
+    on("DataSwapCategory", &TreeLocalControl::dataSwapCategory);
+    on("DataCloneMatches", &TreeLocalControl::dataCloneMatches);
+    on("DataDetachClones", &TreeLocalControl::dataDetachClones);
+    on("DataCopyType", &TreeLocalControl::dataCopyType);
     if (QMenu *typeMenu
         = commandset::ownerSubmenu(allActions.value(QStringLiteral("DataNodeType")))) {
         connect(typeMenu, &QMenu::aboutToShow, this, &TreeLocalControl::loadTypeSubMenu);

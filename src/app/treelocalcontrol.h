@@ -149,6 +149,29 @@ public:
     // "&" placed before the first character of each name not used before
     static QStringList typeMenuTexts(const QStringList &names);
 
+    // sorting and numbering
+    enum class SortWhat { EntireTree, SelectBranches, SelectChildren, SelectSiblings };
+    enum class SortMethod { FieldSort, TitleSort };
+    enum class NumberingScope { EntireTree, SelectBranches, SelectChildren };
+    enum class NumberingNoField { IgnoreNoField, RestartAfterNoField, ReserveNoField };
+    void sortNodes(SortWhat what, SortMethod method, bool forward);
+    // False, with nothing changed, when no type has a numbering field.
+    bool updateNumbering(NumberingScope scope, bool includeTop, NumberingNoField noField);
+
+    // category and clone commands
+    void dataFlatCategory();
+    void dataAddCategory();
+    // the level added with the fields chosen, in their order
+    void addCategoryLevel(const QStringList &fieldNames);
+    void dataSwapCategory();
+    void dataCloneMatches();
+    // Returns the number of branches that became clones.
+    int cloneMatchedNodes();
+    void dataDetachClones();
+    void dataCopyType();
+    // False when the file gave no types (after telling why, or a cancelled password).
+    bool copyTypesFromFile(const QString &path);
+
     // text and condition search (each true when something was found)
     bool findNodesByWords(const QStringList &words, bool titlesOnly, bool forward);
     bool
@@ -192,6 +215,8 @@ private:
     // The old document gives up its window to a new document.
     void releaseWindow(TreeWindow *window);
     void showStatus(const QString &text, int timeoutMs);
+    // every node of the tree in display order, clones at each appearance
+    std::vector<TreeNode *> branchOfTops() const;
     // The find walk: the next (previous) spot that matches, never the current
     // one, selected and revealed; highlight then marks what was found.
     bool findNextMatch(const std::function<bool(TreeSpot *)> &matches,

@@ -33,6 +33,7 @@
 #include "dialogs/finddialogs.h"
 #include "dialogs/optiondialog.h"
 #include "dialogs/passworddialog.h"
+#include "dialogs/sortdialogs.h"
 #include "dialogs/templatedialog.h"
 #include "model/treestructure.h"
 #include "settings/configlocation.h"
@@ -176,6 +177,18 @@ void TreeMainControl::setupSearchDialogs()
         QStringLiteral("DataConfigType"), [] { return new ConfigDialog; },
         [this](QDialog *dialog) {
             static_cast<ConfigDialog *>(dialog)->setRefs(m_activeControl, true);
+        });
+    setDialogSlot(
+        QStringLiteral("DataSortNodes"), [active] { return new SortDialog(active); },
+        [](QDialog *dialog) { static_cast<SortDialog *>(dialog)->updateScopes(); });
+    setDialogSlot(
+        QStringLiteral("DataNumbering"), [active] { return new NumberingDialog(active); },
+        [](QDialog *dialog) { static_cast<NumberingDialog *>(dialog)->updateScopes(); },
+        [](QDialog *dialog) {
+            // nothing to number: say so and close again
+            auto *numbering = static_cast<NumberingDialog *>(dialog);
+            if (!numbering->checkForFields())
+                numbering->close();
         });
     conditionDialog("ToolsFindCondition", ConditionDialog::FindDialogType::FindDialog,
                     tr("Conditional Find"));

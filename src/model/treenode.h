@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
+#include <QVariant>
 
 #include "model/nodearena.h"
 #include "model/textsearch.h"
@@ -229,6 +232,37 @@ public:
                                 const std::optional<QString> &replaceText = std::nullopt,
                                 bool replaceAll = false,
                                 std::optional<NodeData> *previousData = nullptr);
+
+    // sorting and numbering
+    using SortKey = std::pair<QString, QVariant>;
+    // The key at a key position: the field type's sort group, then the
+    // compare value; an empty group, sorting first, past the type's keys.
+    SortKey fieldSortKey(int level = 0) const;
+    QString titleSortKey() const;
+    void sortChildrenByTitle(bool recursive = true, bool forward = true);
+    void sortChildrenByField(bool recursive = true, bool forward = true);
+    // Numbers this node (when includeRoot) and its descendants down to
+    // levelLimit levels; sequence holds the numbers of this level and those
+    // above it, its last one the next number at this level.
+    void updateNumbering(const std::map<QString, QStringList> &fieldMap,
+                         std::vector<int> &sequence,
+                         int levelLimit,
+                         std::unordered_set<const TreeNode *> &completedClones,
+                         bool includeRoot = true,
+                         bool reserveNums = true,
+                         bool restart = false);
+
+    // category and clone commands
+    // Same type, equal data and the same number of children, each pair of
+    // children identical in turn; with checkParents, no parent in common.
+    bool isIdentical(const TreeNode &other, bool checkParents = true) const;
+    // The first of nodes whose values of the named fields equal this node's.
+    TreeNode *findEqualFields(const QStringList &fieldNames,
+                              const std::vector<TreeNode *> &nodes) const;
+    // Copies the category values of the levels below this node into the leaves.
+    void flatChildCategory(const TreeFormats &origFormats, TreeStructure *structure);
+    // Groups the children under new category nodes made from the fields.
+    void addChildCategory(const QStringList &fieldNames, TreeStructure *structure);
 
     // structure editing
     TreeNode *addNewChild(TreeStructure *structure,

@@ -290,10 +290,16 @@ void ChildListUndo::restore(bool withData, bool branch)
     for (TreeNode *node : goingAway)
         node->removeInvalidSpotRefs(true, false, &positions);
     const std::unordered_set<const TreeNode *> returning(comingBack.begin(), comingBack.end());
+    // Returning nodes take spots with their whole branch: a node that comes
+    // back need not be an entry of its own (category nodes made by a
+    // command, then undone and redone), so its children would get none.
+    // Descending stops where spots already exist, so the work stays that of
+    // the spots added.
+    Q_UNUSED(branch)
     for (const Item &item : m_items) {
         for (TreeNode *child : item.children) {
             if (returning.count(child))
-                child->addSpotRef(item.node, !branch);
+                child->addSpotRef(item.node);
         }
     }
     // the dictionary follows the nodes that left or joined the tree, so an

@@ -1,0 +1,110 @@
+// The document control's sorting and numbering commands.
+
+#include <unordered_set>
+
+#include <QApplication>
+
+#include "app/treelocalcontrol.h"
+#include "formats/nodeformat.h"
+#include "formats/treeformats.h"
+#include "model/treestructure.h"
+#include "model/undo.h"
+#include "views/treeselection.h"
+#include "views/treeview.h"
+#include "views/treewindow.h"
+
+namespace {
+
+// Each node once, in the order first met.
+void addOnce(std::vector<TreeNode *> &nodes,
+             std::unordered_set<const TreeNode *> &seen,
+             TreeNode *node)
+{
+    if (seen.insert(node).second)
+        nodes.push_back(node);
+}
+
+} // namespace
+
+void TreeLocalControl::sortNodes(SortWhat what, SortMethod method, bool forward)
+{
+    TreeSelection *selection = currentSelectionModel();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<TreeNode *> parents;
+    std::unordered_set<const TreeNode *> seen;
+    const auto addBranches = [&](const std::vector<TreeSpot *> &tops) {
+        for (TreeSpot *top : tops) {
+            std::vector<TreeNode *> stack{top->nodeRef};
+            while (!stack.empty()) {
+                TreeNode *node = stack.back();
+                stack.pop_back();
+                if (!node->childList.empty()) {
+                    addOnce(parents, seen, node);
+                    stack.insert(stack.end(), node->childList.rbegin(), node->childList.rend());
+                }
+            }
+        }
+    };
+    const std::vector<TreeSpot *> selected
+        = selection ? selection->selectedSpots() : std::vector<TreeSpot *>();
+    switch (what) {
+    case SortWhat::EntireTree:
+        addBranches({m_structure->structSpot()});
+        break;
+    case SortWhat::SelectBranches:
+        addBranches(selected);
+        break;
+    case SortWhat::SelectChildren:
+        for (TreeSpot *spot : selected)
+            addOnce(parents, seen, spot->nodeRef);
+        break;
+    case SortWhat::SelectSiblings:
+        for (TreeSpot *spot : selected) {
+            if (spot->parentSpot)
+                addOnce(parents, seen, spot->parentSpot->nodeRef);
+        }
+        break;
+    }
+    ChildListUndo::record(*m_structure->undoList, parents);
+    for (TreeNode *parent : parents) {
+        if (method == SortMethod::TitleSort)
+            parent->sortChildrenByTitle(false, forward);
+        else
+            parent->sortChildrenByField(false, forward);
+        m_structure->noteChildListChange(parent);
+    }
+    if (method == SortMethod::FieldSort) {
+        for (NodeFormat *format : m_structure->treeFormats->formats())
+            format->sortFields.clear();
+    }
+    updateAll();
+    QApplication::restoreOverrideCursor();
+}
+
+bool TreeLocalControl::updateNumbering(NumberingScope scope,
+                                       bool includeTop,
+                                       NumberingNoField noField)
+{
+    const std::map<QString, QStringList> fieldMap = m_structure->treeFormats->numberingFieldDict();
+    if (fieldMap.empty())
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TreeSelection *selection = currentSelectionModel();
+    std::vector<TreeNode *> starts;
+    if (scope != NumberingScope::EntireTree && selection)
+        starts = selection->selectedNodes();
+    if (starts.empty())
+        starts = m_structure->childList;
+    DataUndo::record(*m_structure->undoList, starts, false, true);
+    const int levelLimit
+        = scope == NumberingScope::SelectChildren ? 2 : std::numeric_limits<int>::max();
+    std::vector<int> sequence{1};
+    std::unordered_set<const TreeNode *> completedClones;
+    for (TreeNode *node : starts)
+        node->updateNumbering(fieldMap, sequence, levelLimit, completedClones, includeTop,
+                              noField == NumberingNoField::ReserveNoField,
+                              noField == NumberingNoField::RestartAfterNoField);
+    updateAll();
+    QApplication::restoreOverrideCursor();
+    return true;
+}

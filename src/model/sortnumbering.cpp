@@ -1,0 +1,171 @@
+// Sorting child lists by titles or key fields, and outline numbering.
+
+#include <algorithm>
+
+#include "formats/nodeformat.h"
+#include "model/conditional.h"
+#include "model/treenode.h"
+
+namespace {
+
+// Field keys order by the field type's group first, so that values of
+// different field types never meet, then by their compare values.
+bool keyLess(const TreeNode::SortKey &a, const TreeNode::SortKey &b)
+{
+    if (a.first != b.first)
+        return a.first < b.first;
+    if (a.first.isEmpty())
+        return false;
+    return ConditionLine::applyOperator(QStringLiteral("<"), a.second, b.second);
+}
+
+// Children in the order of their keys, made once per child.
+template <class Key, class Less>
+void stableSortBy(std::vector<TreeNode *> &children,
+                  const std::function<Key(const TreeNode *)> &keyOf,
+                  Less less,
+                  bool descending)
+{
+    std::vector<std::pair<Key, TreeNode *>> keyed;
+    keyed.reserve(children.size());
+    for (TreeNode *child : children)
+        keyed.emplace_back(keyOf(child), child);
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+        return descending ? less(b.first, a.first) : less(a.first, b.first);
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        children[i] = keyed[i].second;
+}
+
+// The node and every node below it, parents before their children.
+std::vector<TreeNode *> branchNodes(TreeNode *top)
+{
+    std::vector<TreeNode *> nodes;
+    std::vector<TreeNode *> stack{top};
+    while (!stack.empty()) {
+        TreeNode *node = stack.back();
+        stack.pop_back();
+        nodes.push_back(node);
+        stack.insert(stack.end(), node->childList.rbegin(), node->childList.rend());
+    }
+    return nodes;
+}
+
+} // namespace
+
+TreeNode::SortKey TreeNode::fieldSortKey(int level) const
+{
+    if (!formatRef || level >= int(formatRef->sortFields.size()))
+        return {QString(), QVariant()};
+    return formatRef->sortFields[std::size_t(level)]->sortKey(*this);
+}
+
+QString TreeNode::titleSortKey() const
+{
+    return title().toLower();
+}
+
+void TreeNode::sortChildrenByTitle(bool recursive, bool forward)
+{
+    for (TreeNode *node : recursive ? branchNodes(this) : std::vector<TreeNode *>{this}) {
+        if (node->childList.size() < 2)
+            continue;
+        stableSortBy<QString>(
+            node->childList, [](const TreeNode *child) { return child->titleSortKey(); },
+            [](const QString &a, const QString &b) { return a < b; }, !forward);
+    }
+}
+
+void TreeNode::sortChildrenByField(bool recursive, bool forward)
+{
+    for (TreeNode *node : recursive ? branchNodes(this) : std::vector<TreeNode *>{this}) {
+        if (node->childList.size() < 2)
+            continue;
+        std::vector<NodeFormat *> types;
+        for (const TreeNode *child : node->childList) {
+            if (child->formatRef
+                && std::find(types.begin(), types.end(), child->formatRef) == types.end())
+                types.push_back(child->formatRef);
+        }
+        std::size_t depth = 0;
+        for (NodeFormat *type : types) {
+            if (type->sortFields.empty())
+                type->loadSortFields();
+            depth = std::max(depth, type->sortFields.size());
+        }
+        // from the last key to the first: the stable passes leave the first key deciding
+        for (std::size_t level = depth; level-- > 0;) {
+            bool positionForward = false;
+            for (const NodeFormat *type : types) {
+                if (level < type->sortFields.size() && type->sortFields[level]->sortKeyForward)
+                    positionForward = true;
+            }
+            if (!forward)
+                positionForward = !positionForward;
+            stableSortBy<SortKey>(
+                node->childList,
+                [level](const TreeNode *child) { return child->fieldSortKey(int(level)); }, keyLess,
+                !positionForward);
+        }
+    }
+}
+
+void TreeNode::updateNumbering(const std::map<QString, QStringList> &fieldMap,
+                               std::vector<int> &sequence,
+                               int levelLimit,
+                               std::unordered_set<const TreeNode *> &completedClones,
+                               bool includeRoot,
+                               bool reserveNums,
+                               bool restart)
+{
+    // one node: its number written, its children's sequence returned
+    const auto numberOne = [&](TreeNode *node, std::vector<int> &seq, bool numbered) {
+        std::vector<int> childSeq = seq;
+        if (!numbered)
+            return childSeq;
+        const auto found = fieldMap.find(node->formatRef ? node->formatRef->name : QString());
+        const bool hasFields = found != fieldMap.end() && !found->second.isEmpty();
+        if (hasFields) {
+            QStringList parts;
+            for (const int number : seq)
+                parts.append(QString::number(number));
+            const QString text = parts.join(QLatin1Char('.'));
+            for (const QString &field : found->second)
+                node->data.insert(field, text);
+        }
+        if (hasFields || reserveNums) {
+            childSeq.push_back(1);
+            ++seq.back();
+        }
+        if (restart && !hasFields)
+            seq.back() = 1;
+        if (node->spotRefs.size() > 1)
+            completedClones.insert(node);
+        return childSeq;
+    };
+    struct Frame
+    {
+        TreeNode *node;
+        std::vector<int> childSeq;
+        int levelLimit;
+        std::size_t next;
+    };
+    // iterative, so that no depth of tree can exhaust the stack
+    std::vector<Frame> stack;
+    stack.push_back({this, numberOne(this, sequence, includeRoot), levelLimit, 0});
+    while (!stack.empty()) {
+        Frame &frame = stack.back();
+        if (frame.levelLimit <= 0 || frame.next >= frame.node->childList.size()) {
+            stack.pop_back();
+            continue;
+        }
+        TreeNode *child = frame.node->childList[frame.next++];
+        // a clone is numbered at its first appearance only; its later
+        // siblings still are
+        if (child->spotRefs.size() > 1 && completedClones.count(child))
+            continue;
+        std::vector<int> childSeq = numberOne(child, frame.childSeq, true);
+        const int limit = frame.levelLimit - 1;
+        stack.push_back({child, std::move(childSeq), limit, 0});
+    }
+}
