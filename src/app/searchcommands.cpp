@@ -16,6 +16,7 @@
 #include "model/undo.h"
 #include "views/dataeditview.h"
 #include "views/outputview.h"
+#include "views/titlelistview.h"
 #include "views/treefilterview.h"
 #include "views/treeselection.h"
 #include "views/treeview.h"
@@ -110,6 +111,8 @@ bool TreeLocalControl::findNodesByWords(const QStringList &words, bool titlesOnl
                 data->highlightSearch(words, {});
             else if (auto *output = qobject_cast<OutputView *>(view))
                 output->highlightSearch(words, {});
+            else if (auto *titles = qobject_cast<TitleListView *>(view))
+                titles->highlightSearch(words, {});
             QCoreApplication::processEvents();
         });
 }
@@ -126,6 +129,8 @@ bool TreeLocalControl::findNodesByRegExp(const QList<QRegularExpression> &expres
                 data->highlightSearch({}, expressions);
             else if (auto *output = qobject_cast<OutputView *>(view))
                 output->highlightSearch({}, expressions);
+            else if (auto *titles = qobject_cast<TitleListView *>(view))
+                titles->highlightSearch({}, expressions);
         });
 }
 
