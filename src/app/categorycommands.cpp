@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <QApplication>
@@ -139,6 +140,26 @@ void TreeLocalControl::dataSwapCategory()
     if (!selection)
         return;
     const std::vector<TreeNode *> ancestors = selection->selectedBranches();
+    // a lower node that is also an upper one, or above the ancestor, would
+    // end up inside itself
+    for (TreeNode *ancestor : ancestors) {
+        const std::vector<TreeNode *> above = ancestor->ancestors();
+        for (TreeNode *upper : ancestor->childList) {
+            for (TreeNode *lower : upper->childList) {
+                const bool loops
+                    = lower == ancestor
+                      || std::find(ancestor->childList.begin(), ancestor->childList.end(), lower)
+                             != ancestor->childList.end()
+                      || std::find(above.begin(), above.end(), lower) != above.end();
+                if (loops) {
+                    QMessageBox::warning(m_activeWindow, QStringLiteral("Quarrix"),
+                                         tr("Cannot swap these levels: a node would hold "
+                                            "itself"));
+                    return;
+                }
+            }
+        }
+    }
     const WaitCursor wait;
     ChildListUndo::record(*m_structure->undoList, ancestors, true);
     // each lower node first takes the upper nodes that hold it as children
@@ -200,16 +221,44 @@ int TreeLocalControl::cloneMatchedNodes()
     const std::vector<TreeSpot *> remembered
         = selection ? selection->selectedSpots() : std::vector<TreeSpot *>();
     const WaitCursor wait;
-    std::map<QString, std::vector<TreeNode *>> byTitle;
+    // identical branches share a hash of type, data and children's hashes:
+    // only nodes of one title and one hash are ever compared
+    std::unordered_map<const TreeNode *, std::size_t> hashes;
+    {
+        std::vector<std::pair<TreeNode *, bool>> stack;
+        for (TreeNode *top : m_structure->childList)
+            stack.emplace_back(top, false);
+        while (!stack.empty()) {
+            auto [node, childrenDone] = stack.back();
+            stack.pop_back();
+            if (hashes.count(node))
+                continue;
+            if (!childrenDone) {
+                stack.emplace_back(node, true);
+                for (TreeNode *child : node->childList)
+                    stack.emplace_back(child, false);
+                continue;
+            }
+            std::size_t hash = std::hash<const void *>()(node->formatRef);
+            for (const NodeData::Entry &entry : node->data.entries())
+                hash = hash * 31 + qHash(entry.first) * 17 + qHash(entry.second);
+            for (const TreeNode *child : node->childList)
+                hash = hash * 131 + hashes[child];
+            hashes[node] = hash;
+        }
+    }
+    std::map<std::pair<QString, std::size_t>, std::vector<TreeNode *>> byTitle;
+    const auto keyOf
+        = [&hashes](TreeNode *node) { return std::make_pair(node->title(), hashes[node]); };
     for (TreeNode *node : m_structure->nodeDict)
-        byTitle[node->title()].push_back(node);
+        byTitle[keyOf(node)].push_back(node);
     UndoBase *entry = ChildListUndo::record(*m_structure->undoList, m_structure->childList, true);
     std::unordered_set<const TreeNode *> mergedAway;
     int changes = 0;
     for (TreeNode *node : branchOfTops()) {
         if (mergedAway.count(node) || node->spotRefs.isEmpty())
             continue;
-        auto &same = byTitle[node->title()];
+        auto &same = byTitle[keyOf(node)];
         if (same.size() < 2)
             continue;
         for (TreeNode *other : std::vector<TreeNode *>(same)) {
@@ -233,7 +282,7 @@ int TreeLocalControl::cloneMatchedNodes()
             for (TreeNode *member : branch) {
                 if (member->spotRefs.size() <= goneSpots) {
                     mergedAway.insert(member);
-                    auto &titled = byTitle[member->title()];
+                    auto &titled = byTitle[keyOf(member)];
                     titled.erase(std::remove(titled.begin(), titled.end(), member), titled.end());
                     m_structure->nodeDict.remove(member->uId);
                 }
@@ -357,6 +406,23 @@ bool TreeLocalControl::copyTypesFromFile(const QString &path)
     for (const NodeFormat *format : other.formats()) {
         if (!own.contains(format->name))
             newNames.append(format->name);
+    }
+    // the merge tried on a copy first: circular equations change nothing
+    {
+        std::unique_ptr<TreeFormats> trial = own.clone();
+        for (const QString &name : qAsConst(newNames)) {
+            auto copy = std::make_unique<NodeFormat>(name, trial.get());
+            copy->copySettings(*other.formatByName(name));
+            trial->addFormat(std::move(copy));
+        }
+        trial->updateLineParsing();
+        if (!trial->updateMathFieldRefs()) {
+            QApplication::restoreOverrideCursor();
+            QMessageBox::warning(m_activeWindow, QStringLiteral("Quarrix"),
+                                 tr("Error - circular reference in math field equations"));
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return false;
+        }
     }
     FormatUndo::record(*m_structure->undoList, own, nullptr);
     for (const QString &name : qAsConst(newNames)) {

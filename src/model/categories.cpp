@@ -16,17 +16,18 @@ bool TreeNode::isIdentical(const TreeNode &other, bool checkParents) const
     while (!work.empty()) {
         const auto [a, b] = work.back();
         work.pop_back();
-        if (a->formatRef != b->formatRef || a->childList.size() != b->childList.size()
-            || !(a->data == b->data))
-            return false;
+        // the parent test first: it is the cheap one that rejects siblings
         if (top && checkParents) {
+            const auto others = b->parents();
             for (const TreeNode *parent : a->parents()) {
-                const auto others = b->parents();
                 if (std::find(others.begin(), others.end(), parent) != others.end())
                     return false;
             }
         }
         top = false;
+        if (a->formatRef != b->formatRef || a->childList.size() != b->childList.size()
+            || !(a->data == b->data))
+            return false;
         for (std::size_t i = 0; i < a->childList.size(); ++i)
             work.emplace_back(a->childList[i], b->childList[i]);
     }
@@ -115,7 +116,10 @@ void TreeNode::addChildCategory(const QStringList &fieldNames, TreeStructure *st
     }
     const NodeFormat *childType = childList.front()->formatRef;
     if (!categoryType || categoryType->fields().size() >= childType->fields().size()) {
-        const QString base = fieldNames.front().toUpper() + QStringLiteral("_TYPE");
+        QString base = fieldNames.front().toUpper() + QStringLiteral("_TYPE");
+        // a type name starts with a letter and never with "xml"
+        if (!base.at(0).isLetter() || base.startsWith(QLatin1String("XML")))
+            base.prepend(QLatin1Char('T'));
         QString name = base;
         for (int number = 1; formats.contains(name); ++number)
             name = base + QLatin1Char('_') + QString::number(number);

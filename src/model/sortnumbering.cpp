@@ -1,6 +1,7 @@
 // Sorting child lists by titles or key fields, and outline numbering.
 
 #include <algorithm>
+#include <cmath>
 
 #include "formats/nodeformat.h"
 #include "model/conditional.h"
@@ -10,12 +11,20 @@ namespace {
 
 // Field keys order by the field type's group first, so that values of
 // different field types never meet, then by their compare values.
+bool isNan(const QVariant &value)
+{
+    return value.userType() == QMetaType::Double && std::isnan(value.toDouble());
+}
+
 bool keyLess(const TreeNode::SortKey &a, const TreeNode::SortKey &b)
 {
     if (a.first != b.first)
         return a.first < b.first;
     if (a.first.isEmpty())
         return false;
+    // a value that is not a number sorts after all numbers, keeping the order strict
+    if (isNan(a.second) || isNan(b.second))
+        return !isNan(a.second) && isNan(b.second);
     return ConditionLine::applyOperator(QStringLiteral("<"), a.second, b.second);
 }
 

@@ -38,6 +38,7 @@
 #include "model/treestructure.h"
 #include "settings/commandset.h"
 #include "settings/options.h"
+#include "views/dateeditors.h"
 #include "views/outputview.h"
 
 namespace {
@@ -80,6 +81,11 @@ FieldEditor *createFieldEditor(const QString &className, QWidget *parent)
         {QStringLiteral("ReadOnlyEditor"), [](QWidget *p) { return new ReadOnlyEditor(p); }},
         {QStringLiteral("ComboEditor"), [](QWidget *p) { return new ComboEditor(p); }},
         {QStringLiteral("CombinationEditor"), [](QWidget *p) { return new CombinationEditor(p); }},
+        {QStringLiteral("DateEditor"), [](QWidget *p) { return new DateEditor(p); }},
+        {QStringLiteral("TimeEditor"), [](QWidget *p) { return new TimeEditor(false, p); }},
+        {QStringLiteral("DateTimeEditor"), [](QWidget *p) { return new TimeEditor(true, p); }},
+        {QStringLiteral("ExtLinkEditor"), [](QWidget *p) { return new ExtLinkEditor(p); }},
+        {QStringLiteral("PictureLinkEditor"), [](QWidget *p) { return new PictureLinkEditor(p); }},
     };
     const auto found = registry.find(className);
     if (found != registry.end())

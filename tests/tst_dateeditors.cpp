@@ -1,0 +1,198 @@
+#include <QBuffer>
+#include <QCalendarWidget>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "dialogs/linkdialogs.h"
+#include "formats/fieldformat.h"
+#include "processutil.h"
+#include "views/dateeditors.h"
+
+namespace {
+
+// The checksum of a PNG chunk (type and data).
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
+} // namespace
+
+class TestDateEditors : public QObject
+{
+    Q_OBJECT
+
+private:
+    ProgramEnv m_env;
+
+private slots:
+    void initTestCase() { m_env.useInThisProcess(); }
+
+    void clockLabels_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("label");
+        // the centre is (90, 90), the labels on a radius of 80
+        QTest::newRow("three o'clock") << QPoint(170, 90) << 3;
+        QTest::newRow("twelve") << QPoint(90, 10) << 12;
+        QTest::newRow("six, near the inner edge") << QPoint(90, 151) << 6;
+        QTest::newRow("too near the centre") << QPoint(90, 140) << 0;
+        QTest::newRow("between labels") << QPoint(90 + 56, 90 - 56) << 0; // 45 degrees
+    }
+
+    void clockLabels()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(int, label);
+        QCOMPARE(ClockWidget::labelAt(point), label);
+    }
+
+    void clockDialogHours()
+    {
+        TimeDialog dialog(false);
+        // 00:30 is 12:30 AM; changing the minutes keeps the hour at 0
+        dialog.setTimeFromText(QStringLiteral("00:30:00.000"));
+        QCOMPARE(dialog.hourBox()->value(), 12);
+        QVERIFY(!dialog.amPmBox()->isPm());
+        QSignalSpy changed(&dialog, &TimeDialog::contentsChanged);
+        dialog.minuteBox()->setValue(45);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(dialog.timeObject(), QTime(0, 45));
+        dialog.setTimeFromText(QStringLiteral("13:05:09"));
+        QCOMPARE(dialog.hourBox()->value(), 1);
+        QVERIFY(dialog.amPmBox()->isPm());
+        QCOMPARE(dialog.timeObject(), QTime(13, 5, 9));
+        dialog.amPmBox()->stepBy(1);
+        QCOMPARE(dialog.timeObject(), QTime(1, 5, 9));
+        QCOMPARE(dialog.minuteBox()->text(), QStringLiteral("05"));
+    }
+
+    void clickingTheClock()
+    {
+        TimeDialog dialog(false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        dialog.minuteBox()->setFocus();
+        QTRY_VERIFY(dialog.minuteBox()->hasFocus());
+        // the minute hand alone: the "3" position is fifteen minutes
+        QTest::mouseClick(dialog.clock(), Qt::LeftButton, {}, QPoint(170, 90));
+        QCOMPARE(dialog.minuteBox()->value(), 15);
+    }
+
+    void dateEditorToday()
+    {
+        std::unique_ptr<TextField> field
+            = TextField::create(QStringLiteral("Due"), QStringLiteral("Date"));
+        DateEditor editor;
+        editor.fieldRef = field.get();
+        editor.setNow();
+        const std::optional<QString> expected
+            = field->formatEditorText(QDate::currentDate().toString(Qt::ISODate));
+        QVERIFY(expected);
+        QCOMPARE(editor.currentText(), *expected);
+        QVERIFY(editor.modified);
+        QCOMPARE(editor.editorDate(), QDate::currentDate());
+        // the calendar opens at the line's date; a click there sets it
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.showPopup();
+        QVERIFY(editor.hasOpenDialog());
+        QCOMPARE(editor.calendar()->selectedDate(), QDate::currentDate());
+        emit editor.calendar()->clicked(QDate(2024, 2, 29));
+        QCOMPARE(editor.editorDate(), QDate(2024, 2, 29));
+        QVERIFY(!editor.hasOpenDialog());
+    }
+
+    void timeEditorFromTheDialog()
+    {
+        std::unique_ptr<TextField> field
+            = TextField::create(QStringLiteral("At"), QStringLiteral("DateTime"));
+        TimeEditor editor(true);
+        editor.fieldRef = field.get();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.setEditText(*field->formatEditorText(QStringLiteral("2023-06-01 00:30:00.000")));
+        editor.showPopup();
+        TimeDialog *dialog = editor.dialog();
+        QVERIFY(dialog && editor.hasOpenDialog());
+        QCOMPARE(dialog->calendar()->selectedDate(), QDate(2023, 6, 1));
+        QCOMPARE(dialog->hourBox()->value(), 12);
+        dialog->minuteBox()->setValue(40);
+        QCOMPARE(*field->storedText(editor.currentText()),
+                 QStringLiteral("2023-06-01 00:40:00.000000"));
+    }
+
+    void externalLinkEditor()
+    {
+        std::unique_ptr<TextField> field
+            = TextField::create(QStringLiteral("Web"), QStringLiteral("ExternalLink"));
+        ExtLinkEditor editor;
+        editor.fieldRef = field.get();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.setEditText(QStringLiteral("https://example.org/a [Example]"));
+        QCOMPARE(editor.address(), QStringLiteral("https://example.org/a"));
+        editor.showPopup();
+        QVERIFY(editor.hasOpenDialog());
+        QCOMPARE(editor.dialog()->addressEdit()->text(), QStringLiteral("https://example.org/a"));
+        // a change in the dialog goes into the line
+        editor.dialog()->nameEdit()->setText(QStringLiteral("Other"));
+        emit editor.dialog()->contentsChanged();
+        QCOMPARE(editor.currentText(), editor.dialog()->editorText());
+        editor.hidePopup();
+        QVERIFY(!editor.hasOpenDialog());
+        editor.addDroppedUrl(QStringLiteral("/tmp/dropped file.txt"));
+        QCOMPARE(editor.address(), QStringLiteral("/tmp/dropped file.txt"));
+    }
+
+    void pictureDialogAndBound()
+    {
+        QDir dir(m_env.root.filePath(QStringLiteral("pictures")));
+        QVERIFY(dir.mkpath(QStringLiteral(".")));
+        QImage wide(500, 100, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        QVERIFY(wide.save(dir.filePath(QStringLiteral("wide.png"))));
+        PictureLinkDialog dialog(false, dir.path());
+        // a relative address is shown relative and its picture fits the thumbnail
+        dialog.setAddress(QStringLiteral("wide.png"));
+        QVERIFY(dialog.relativeButton()->isChecked());
+        QCOMPARE(dialog.thumbnail().size(), QSize(250, 50));
+        dialog.absoluteButton()->click();
+        QCOMPARE(dialog.address(), dir.filePath(QStringLiteral("wide.png")));
+        // a picture whose header claims too many pixels is not decoded
+        QFile huge(dir.filePath(QStringLiteral("huge.png")));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QImage small(1, 1, QImage::Format_RGB32);
+        small.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        small.save(&buffer, "PNG");
+        // IHDR width and height at bytes 16..23: 100,000 x 100,000
+        const char side[4] = {0x00, 0x01, char(0x86), char(0xa0)};
+        png.replace(16, 4, QByteArray(side, 4));
+        png.replace(20, 4, QByteArray(side, 4));
+        // a header with a good checksum, so that only its size can refuse it
+        const quint32 crc = crc32(png.mid(12, 17));
+        const char sum[4] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+        png.replace(29, 4, QByteArray(sum, 4));
+        huge.write(png);
+        huge.close();
+        QCOMPARE(QImageReader(huge.fileName()).size(), QSize(100000, 100000));
+        QVERIFY(PictureLinkDialog::boundedPicture(huge.fileName(), QSize(250, 100)).isNull());
+        dialog.setAddress(huge.fileName());
+        QVERIFY(dialog.thumbnail().isNull());
+    }
+};
+
+QTEST_MAIN(TestDateEditors)
+#include "tst_dateeditors.moc"
