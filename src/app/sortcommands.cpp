@@ -95,7 +95,22 @@ bool TreeLocalControl::updateNumbering(NumberingScope scope,
         starts = selection->selectedNodes();
     if (starts.empty())
         starts = m_structure->childList;
-    DataUndo::record(*m_structure->undoList, starts, false, true);
+    // only nodes of a type with a numbering field change: only they are kept for undoing
+    {
+        std::vector<std::pair<TreeNode *, NodeData>> before;
+        std::unordered_set<const TreeNode *> seen;
+        std::vector<TreeNode *> stack(starts.rbegin(), starts.rend());
+        while (!stack.empty()) {
+            TreeNode *node = stack.back();
+            stack.pop_back();
+            if (!seen.insert(node).second)
+                continue;
+            if (node->formatRef && fieldMap.count(node->formatRef->name))
+                before.emplace_back(node, node->data);
+            stack.insert(stack.end(), node->childList.rbegin(), node->childList.rend());
+        }
+        DataUndo::recordPrevious(*m_structure->undoList, std::move(before));
+    }
     const int levelLimit
         = scope == NumberingScope::SelectChildren ? 2 : std::numeric_limits<int>::max();
     std::vector<int> sequence{1};

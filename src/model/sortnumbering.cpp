@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "formats/nodeformat.h"
 #include "model/conditional.h"
@@ -127,19 +128,33 @@ void TreeNode::updateNumbering(const std::map<QString, QStringList> &fieldMap,
                                bool reserveNums,
                                bool restart)
 {
+    // the numbering fields of each type, looked up once per type
+    std::unordered_map<const NodeFormat *, const QStringList *> typeFields;
+    const auto fieldsOf = [&](const NodeFormat *type) -> const QStringList * {
+        const auto cached = typeFields.find(type);
+        if (cached != typeFields.end())
+            return cached->second;
+        const auto found = fieldMap.find(type ? type->name : QString());
+        const QStringList *fields
+            = found != fieldMap.end() && !found->second.isEmpty() ? &found->second : nullptr;
+        typeFields.emplace(type, fields);
+        return fields;
+    };
     // one node: its number written, its children's sequence returned
     const auto numberOne = [&](TreeNode *node, std::vector<int> &seq, bool numbered) {
         std::vector<int> childSeq = seq;
         if (!numbered)
             return childSeq;
-        const auto found = fieldMap.find(node->formatRef ? node->formatRef->name : QString());
-        const bool hasFields = found != fieldMap.end() && !found->second.isEmpty();
+        const QStringList *fields = fieldsOf(node->formatRef);
+        const bool hasFields = fields != nullptr;
         if (hasFields) {
-            QStringList parts;
-            for (const int number : seq)
-                parts.append(QString::number(number));
-            const QString text = parts.join(QLatin1Char('.'));
-            for (const QString &field : found->second)
+            QString text;
+            for (std::size_t i = 0; i < seq.size(); ++i) {
+                if (i > 0)
+                    text += QLatin1Char('.');
+                text += QString::number(seq[i]);
+            }
+            for (const QString &field : *fields)
                 node->data.insert(field, text);
         }
         if (hasFields || reserveNums) {
