@@ -1,3 +1,4 @@
+#include <limits>
 #include <unordered_set>
 
 #include <QtTest>
@@ -178,6 +179,44 @@ private slots:
         QCOMPARE(structure->nodeDict.value("k")->data.value("No"), QStringLiteral("1.1"));
         // its later sibling under b is still numbered
         QCOMPARE(structure->nodeDict.value("m")->data.value("No"), QStringLiteral("2.1"));
+    }
+
+    // A chain 100,000 levels deep is sorted without recursion; numbering one
+    // writes numbers as long as the chain is deep (their total grows with the
+    // square of the depth), so its walk is shown on 5,000 levels.
+    void deepChain_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("sorted") << 100000 << false;
+        QTest::newRow("numbered") << 5000 << true;
+    }
+
+    void deepChain()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, number);
+        QStringList records;
+        records.reserve(depth);
+        for (int i = 0; i < depth; ++i) {
+            const QString child = i + 1 < depth ? QStringLiteral("n%1").arg(i + 1) : QString();
+            records.append(QStringLiteral("n%1:NUM:n%1::%2").arg(i).arg(child));
+        }
+        auto structure = DocumentFile::readBytes(document(nodes(records), "\"n0\"")).structure;
+        QVERIFY(structure);
+        TreeNode *top = structure->childList.front();
+        top->sortChildrenByTitle(true, true);
+        top->sortChildrenByField(true, false);
+        if (!number)
+            return;
+        const auto fieldMap = structure->treeFormats->numberingFieldDict();
+        std::vector<int> sequence{1};
+        std::unordered_set<const TreeNode *> done;
+        top->updateNumbering(fieldMap, sequence, std::numeric_limits<int>::max(), done);
+        const QString deepest
+            = structure->nodeDict.value(QStringLiteral("n%1").arg(depth - 1))->data.value("No");
+        QCOMPARE(deepest.count(QLatin1Char('.')), depth - 1);
+        QVERIFY(deepest.startsWith(QStringLiteral("1.1.1")));
     }
 };
 
