@@ -7,6 +7,8 @@
 
 #include "dialogs/linkdialogs.h"
 #include "formats/fieldformat.h"
+#include "model/documentfile.h"
+#include "model/treestructure.h"
 #include "processutil.h"
 #include "views/dateeditors.h"
 
@@ -191,6 +193,62 @@ private slots:
         QVERIFY(PictureLinkDialog::boundedPicture(huge.fileName(), QSize(250, 100)).isNull());
         dialog.setAddress(huge.fileName());
         QVERIFY(dialog.thumbnail().isNull());
+    }
+
+    void internalLinkEditor()
+    {
+        const QByteArray text = R"({"formats": [{"formatname": "ITEM", "fields": [
+            {"fieldname": "Name", "fieldtype": "Text"},
+            {"fieldname": "Ref", "fieldtype": "InternalLink"}],
+            "titleline": "{*Name*}", "outputlines": ["{*Name*}"]}], "nodes": [
+            {"uid": "src", "format": "ITEM", "data": {"Name": "Source"}, "children": []},
+            {"uid": "dst", "format": "ITEM", "data": {"Name": "Target"}, "children": []}],
+            "properties": {"topnodes": ["src", "dst"]}})";
+        std::unique_ptr<TreeStructure> structure = DocumentFile::readBytes(text).structure;
+        QVERIFY(structure);
+        TreeNode *source = structure->nodeDict.value("src");
+        TreeNode *target = structure->nodeDict.value("dst");
+        TextField *field = source->formatRef->fieldByName("Ref");
+        IntLinkEditor editor;
+        editor.fieldRef = field;
+        editor.nodeRef = source;
+        editor.setContents(QString());
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QSignalSpy mode(&editor.signals_, &EditorSignals::inLinkSelectMode);
+        editor.showPopup();
+        QVERIFY(editor.hasOpenDialog());
+        QCOMPARE(mode.takeFirst().at(0).toBool(), true);
+        // a node clicked in the tree: a link named by its title
+        editor.setLinkFromNode(target);
+        QVERIFY(!editor.hasOpenDialog());
+        QCOMPARE(mode.takeFirst().at(0).toBool(), false);
+        QCOMPARE(editor.currentText(), QStringLiteral("LinkTo: Target [Target]"));
+        QCOMPARE(editor.contents(), QStringLiteral("dst [Target]"));
+        QVERIFY(source->setData(field, editor.contents()));
+        QVERIFY(source->data.value("Ref").contains("#dst"));
+        // the protected start: a click there goes to the name, Backspace does nothing
+        PartialLineEditor *line = editor.line();
+        QCOMPARE(line->protectedEnd, 15);
+        line->setCursorPosition(3);
+        line->correctSelection();
+        QCOMPARE(line->cursorPosition(), 15);
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QCOMPARE(editor.currentText(), QStringLiteral("LinkTo: Target [Target]"));
+        line->setSelection(2, 16); // from inside the protected part into the name
+        line->correctSelection();
+        QCOMPARE(line->selectionStart(), 15);
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(line->selectedText(), QStringLiteral("[Target]"));
+        // reopened from the stored link
+        const FieldResult shown = field->editorResult(*source);
+        QVERIFY(shown.text);
+        QCOMPARE(*shown.text, QStringLiteral("LinkTo: Target [Target]"));
+        editor.setContents(*shown.text);
+        QCOMPARE(editor.address(), QStringLiteral("dst"));
+        editor.clearLink();
+        QVERIFY(editor.currentText().isEmpty() && editor.address().isEmpty());
+        QCOMPARE(editor.contents(), QString());
     }
 };
 

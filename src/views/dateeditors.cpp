@@ -12,6 +12,8 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +30,7 @@
 #include "formats/fieldformat.h"
 #include "formats/linkfield.h"
 #include "io/linkaddress.h"
+#include "model/treenode.h"
 #include "settings/options.h"
 #include "views/outputview.h"
 
@@ -772,4 +775,156 @@ void PictureLinkEditor::openPicture()
     const QString address = currentText().trimmed();
     if (!address.isEmpty())
         OutputView::openExternalLink(this, address, OutputView::documentDirOf(window()));
+}
+
+// ---- PartialLineEditor ----
+
+PartialLineEditor::PartialLineEditor(QWidget *parent)
+    : LineEditor(parent, true)
+{}
+
+void PartialLineEditor::correctSelection()
+{
+    if (hasSelectedText()) {
+        const int start = selectionStart();
+        const int end = start + int(selectedText().size());
+        if (end <= protectedEnd) {
+            deselect();
+            setCursorPosition(protectedEnd);
+        } else if (start < protectedEnd) {
+            // cut back to the editable part, the end staying where the cursor is
+            const bool cursorAtEnd = cursorPosition() == end;
+            if (cursorAtEnd)
+                setSelection(protectedEnd, end - protectedEnd);
+            else
+                setSelection(end, protectedEnd - end);
+        }
+    } else if (cursorPosition() < protectedEnd) {
+        setCursorPosition(protectedEnd);
+    }
+}
+
+void PartialLineEditor::selectEditable()
+{
+    setSelection(protectedEnd, int(text().size()) - protectedEnd);
+}
+
+void PartialLineEditor::setCursorPoint(const QPoint &globalPoint)
+{
+    LineEditor::setCursorPoint(globalPoint);
+    correctSelection();
+}
+
+void PartialLineEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectEditable();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && !hasSelectedText() && cursorPosition() <= protectedEnd)
+        return;
+    LineEditor::keyPressEvent(event);
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Home)
+        correctSelection();
+}
+
+void PartialLineEditor::mouseReleaseEvent(QMouseEvent *event)
+{
+    LineEditor::mouseReleaseEvent(event);
+    correctSelection();
+}
+
+// ---- IntLinkEditor ----
+
+IntLinkEditor::IntLinkEditor(QWidget *parent)
+    : ComboEditor(parent)
+    , m_partial(new PartialLineEditor(this))
+{
+    setLineEdit(m_partial); // the combo's own line goes
+    m_line = m_partial;
+    auto *clear = new QAction(tr("Clear &Link"), this);
+    connect(clear, &QAction::triggered, this, &IntLinkEditor::clearLink);
+    m_partial->extraMenuActions.append(clear);
+}
+
+void IntLinkEditor::setContents(const QString &text)
+{
+    ComboEditor::setContents(text);
+    m_address.clear();
+    m_partial->protectedEnd = 0;
+    if (text.isEmpty() || !fieldRef || !nodeRef)
+        return;
+    if (const auto link = ExternalLinkField::addressAndName(nodeRef->data.value(fieldRef->name))) {
+        QString target = link->first;
+        while (target.startsWith(QLatin1Char('#')))
+            target.remove(0, 1);
+        m_address = target;
+    }
+    const int bracket = int(text.lastIndexOf(QLatin1String(" [")));
+    if (bracket >= 0 && text.endsWith(QLatin1Char(']')))
+        m_partial->protectedEnd = bracket + 1;
+}
+
+QString IntLinkEditor::contents() const
+{
+    const QString text = currentText();
+    if (m_address.isEmpty())
+        return text;
+    const int open = int(text.lastIndexOf(QLatin1Char('[')));
+    const int close = int(text.lastIndexOf(QLatin1Char(']')));
+    const QString name
+        = open >= 0 && close > open ? text.mid(open + 1, close - open - 1).trimmed() : QString();
+    return m_address + QLatin1String(" [") + name + QLatin1Char(']');
+}
+
+void IntLinkEditor::setLinkFromNode(TreeNode *node)
+{
+    if (!node)
+        return;
+    hidePopup();
+    const QString text = currentText();
+    const int open = int(text.lastIndexOf(QLatin1Char('[')));
+    const int close = int(text.lastIndexOf(QLatin1Char(']')));
+    QString name
+        = open >= 0 && close > open ? text.mid(open + 1, close - open - 1).trimmed() : QString();
+    if (name.isEmpty())
+        name = node->title();
+    m_address = node->uId;
+    const QString title = node->title();
+    m_partial->protectedEnd = int(title.size()) + 9;
+    setEditText(tr("LinkTo: {0} [{1}]")
+                    .replace(QLatin1String("{0}"), title)
+                    .replace(QLatin1String("{1}"), name));
+}
+
+void IntLinkEditor::showPopup()
+{
+    if (!m_hint) {
+        m_hint = new QDialog(this, Qt::Popup | Qt::FramelessWindowHint);
+        auto *layout = new QVBoxLayout(m_hint);
+        layout->addWidget(new QLabel(tr("(Click link target in tree)"), m_hint));
+    }
+    placePopup(m_hint, this);
+    emit signals_.inLinkSelectMode(true);
+}
+
+void IntLinkEditor::hidePopup()
+{
+    if (m_hint && m_hint->isVisible()) {
+        m_hint->hide();
+        emit signals_.inLinkSelectMode(false);
+    }
+    ComboEditor::hidePopup();
+}
+
+bool IntLinkEditor::hasOpenDialog() const
+{
+    return m_hint && m_hint->isVisible();
+}
+
+void IntLinkEditor::clearLink()
+{
+    m_address.clear();
+    m_partial->protectedEnd = 0;
+    setEditText(QString());
 }

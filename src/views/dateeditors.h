@@ -248,3 +248,49 @@ public:
 private:
     QPointer<PictureLinkDialog> m_dialog;
 };
+
+// A line whose start (the "LinkTo:" and target part of an internal link)
+// cannot be selected, edited or deleted: only the name after it can.
+class PartialLineEditor final : public LineEditor
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PartialLineEditor)
+
+public:
+    explicit PartialLineEditor(QWidget *parent = nullptr);
+    int protectedEnd = 0;
+    // keeps the cursor and any selection out of the protected start
+    void correctSelection();
+    void selectEditable();
+    void setCursorPoint(const QPoint &globalPoint) override;
+    void resetCursor() override { selectEditable(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// Internal links: the target is clicked in the tree while the hint shows.
+class IntLinkEditor final : public ComboEditor
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(IntLinkEditor)
+
+public:
+    explicit IntLinkEditor(QWidget *parent = nullptr);
+    void setContents(const QString &text) override;
+    QString contents() const override;
+    void setLinkFromNode(TreeNode *node) override;
+    void showPopup() override;
+    void hidePopup() override;
+    bool hasOpenDialog() const override;
+    void clearLink();
+    const QString &address() const { return m_address; }
+    PartialLineEditor *line() const { return m_partial; }
+    QDialog *intLinkDialog() const { return m_hint; }
+
+private:
+    PartialLineEditor *m_partial;
+    QPointer<QDialog> m_hint;
+    QString m_address;
+};

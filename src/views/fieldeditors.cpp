@@ -86,6 +86,7 @@ FieldEditor *createFieldEditor(const QString &className, QWidget *parent)
         {QStringLiteral("DateTimeEditor"), [](QWidget *p) { return new TimeEditor(true, p); }},
         {QStringLiteral("ExtLinkEditor"), [](QWidget *p) { return new ExtLinkEditor(p); }},
         {QStringLiteral("PictureLinkEditor"), [](QWidget *p) { return new PictureLinkEditor(p); }},
+        {QStringLiteral("IntLinkEditor"), [](QWidget *p) { return new IntLinkEditor(p); }},
     };
     const auto found = registry.find(className);
     if (found != registry.end())
