@@ -246,9 +246,14 @@ private slots:
         QCOMPARE(*shown.text, QStringLiteral("LinkTo: Target [Target]"));
         editor.setContents(*shown.text);
         QCOMPARE(editor.address(), QStringLiteral("dst"));
+        QSignalSpy go(&editor.signals_, &EditorSignals::goToNode);
+        editor.goToTarget();
+        QCOMPARE(go.takeFirst().at(0).toString(), QStringLiteral("dst"));
         editor.clearLink();
         QVERIFY(editor.currentText().isEmpty() && editor.address().isEmpty());
         QCOMPARE(editor.contents(), QString());
+        editor.goToTarget(); // no target: nothing to go to
+        QCOMPARE(go.count(), 0);
     }
 };
 

@@ -445,6 +445,8 @@ QWidget *DataEditDelegate::createEditor(QWidget *parent,
     });
     connect(&editor->signals_, &EditorSignals::inLinkSelectMode, m_view,
             &DataEditView::changeInLinkSelectMode);
+    connect(&editor->signals_, &EditorSignals::goToNode, m_view,
+            [this](const QString &id) { m_view->treeView->treeSelection()->selectNodeById(id); });
     if (!genOption("EditorLimitHeight"))
         connect(&editor->signals_, &EditorSignals::keyPressed, self,
                 [self, widget] { self->scrollOnKeyPress(widget); });

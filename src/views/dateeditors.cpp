@@ -842,9 +842,13 @@ IntLinkEditor::IntLinkEditor(QWidget *parent)
 {
     setLineEdit(m_partial); // the combo's own line goes
     m_line = m_partial;
+    auto *go = new QAction(tr("&Go to Target"), this);
     auto *clear = new QAction(tr("Clear &Link"), this);
+    connect(go, &QAction::triggered, this, &IntLinkEditor::goToTarget);
     connect(clear, &QAction::triggered, this, &IntLinkEditor::clearLink);
-    m_partial->extraMenuActions.append(clear);
+    m_partial->extraMenuActions = {go, clear};
+    connect(m_partial, &LineEditor::contextMenuPrep, this,
+            [this, go] { go->setEnabled(!m_address.isEmpty()); });
 }
 
 void IntLinkEditor::setContents(const QString &text)
@@ -920,6 +924,12 @@ void IntLinkEditor::hidePopup()
 bool IntLinkEditor::hasOpenDialog() const
 {
     return m_hint && m_hint->isVisible();
+}
+
+void IntLinkEditor::goToTarget()
+{
+    if (!m_address.isEmpty())
+        emit signals_.goToNode(m_address);
 }
 
 void IntLinkEditor::clearLink()

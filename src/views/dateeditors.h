@@ -285,6 +285,8 @@ public:
     void hidePopup() override;
     bool hasOpenDialog() const override;
     void clearLink();
+    // selects the target in the tree, through the data edit view
+    void goToTarget();
     const QString &address() const { return m_address; }
     PartialLineEditor *line() const { return m_partial; }
     QDialog *intLinkDialog() const { return m_hint; }

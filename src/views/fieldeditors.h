@@ -39,6 +39,8 @@ signals:
     void editEnding();
     void keyPressed();
     void inLinkSelectMode(bool active);
+    // the node of that id is to be shown and selected in the tree
+    void goToNode(const QString &nodeId);
 };
 
 // The protocol every field editor follows, so that the data edit view can
