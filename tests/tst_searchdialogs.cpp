@@ -116,6 +116,12 @@ private slots:
         find->find(true);
         QCOMPARE(t.current(), QStringLiteral("b"));
         QCOMPARE(find->resultLabel()->text(), QStringLiteral("Search string \"bean\" not found"));
+        // the search text is shown as typed, never as markup
+        find->textEntry()->setText(QStringLiteral("<b>zz</b>"));
+        find->find(true);
+        QCOMPARE(find->resultLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(find->resultLabel()->text(),
+                 QStringLiteral("Search string \"<b>zz</b>\" not found"));
         // editing the text clears the result
         find->textEntry()->setText(QStringLiteral("x"));
         QVERIFY(find->resultLabel()->text().isEmpty());

@@ -1296,6 +1296,7 @@ FieldConfigPage::FieldConfigPage(ConfigDialog *dialog)
     m_evalHtml = new QCheckBox(tr("Evaluate &HTML tags"), this);
     top->addWidget(group(tr("Output HTML"), m_evalHtml, this), 4, 0);
     m_message = new QLabel(this);
+    m_message->setTextFormat(Qt::PlainText); // it quotes what the user typed
     top->addWidget(m_message, 5, 0, 1, 2);
     connect(m_typeCombo, QOverload<int>::of(&QComboBox::activated), this, [this] {
         readChanges();

@@ -109,6 +109,8 @@ FindFilterDialog::FindFilterDialog(bool isFilter, ActiveControl activeControl, Q
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     if (!isFilter) {
         m_result = new QLabel(this);
+        // it shows the search text: plain text, never markup
+        m_result->setTextFormat(Qt::PlainText);
         top->addWidget(m_result);
     }
     connect(m_entry, &QLineEdit::textChanged, this, [this] {
@@ -235,6 +237,8 @@ FindReplaceDialog::FindReplaceDialog(ActiveControl activeControl, QWidget *paren
 {
     makeToolWindow(this);
     setWindowTitle(tr("Find and Replace"));
+    // it shows the search text: plain text, never markup
+    m_result->setTextFormat(Qt::PlainText);
     auto *top = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     top->addLayout(grid);

@@ -126,6 +126,8 @@ void TreeFilterView::showMessage(const QString &text)
         if (!window)
             return;
         messageLabel = new QLabel;
+        // the message quotes the filter text: plain text, never markup
+        messageLabel->setTextFormat(Qt::PlainText);
         window->statusBar()->addWidget(messageLabel);
     }
     messageLabel->setText(text);
