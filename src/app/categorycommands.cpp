@@ -14,6 +14,7 @@
 #include "app/filecontainer.h"
 #include "app/globalref.h"
 #include "app/treelocalcontrol.h"
+#include "app/waitcursor.h"
 #include "dialogs/fieldselectdialog.h"
 #include "dialogs/passworddialog.h"
 #include "formats/nodeformat.h"
@@ -25,15 +26,6 @@
 #include "views/treewindow.h"
 
 namespace {
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // The node and every node below it, each once, parents first.
 std::vector<TreeNode *> branchOf(TreeNode *top)

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include "app/treelocalcontrol.h"
+#include "app/waitcursor.h"
 #include "formats/nodeformat.h"
 #include "model/conditional.h"
 #include "model/textsearch.h"
@@ -240,7 +241,7 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
                                  const QString &fieldName,
                                  const QString &replaceText)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     // only the nodes that change are kept for undoing, whatever the document's size
     std::vector<std::pair<TreeNode *, NodeData>> before;
     int total = 0;
@@ -269,6 +270,5 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
         DataUndo::recordPrevious(*m_structure->undoList, std::move(before));
         updateAll();
     }
-    QApplication::restoreOverrideCursor();
     return total;
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "app/treelocalcontrol.h"
+#include "app/waitcursor.h"
 #include "formats/nodeformat.h"
 #include "formats/treeformats.h"
 #include "model/treestructure.h"
@@ -29,7 +30,7 @@ void addOnce(std::vector<TreeNode *> &nodes,
 void TreeLocalControl::sortNodes(SortWhat what, SortMethod method, bool forward)
 {
     TreeSelection *selection = currentSelectionModel();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     std::vector<TreeNode *> parents;
     std::unordered_set<const TreeNode *> seen;
     const auto addBranches = [&](const std::vector<TreeSpot *> &tops) {
@@ -78,7 +79,6 @@ void TreeLocalControl::sortNodes(SortWhat what, SortMethod method, bool forward)
             format->sortFields.clear();
     }
     updateAll();
-    QApplication::restoreOverrideCursor();
 }
 
 bool TreeLocalControl::updateNumbering(NumberingScope scope,
@@ -88,7 +88,7 @@ bool TreeLocalControl::updateNumbering(NumberingScope scope,
     const std::map<QString, QStringList> fieldMap = m_structure->treeFormats->numberingFieldDict();
     if (fieldMap.empty())
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     TreeSelection *selection = currentSelectionModel();
     std::vector<TreeNode *> starts;
     if (scope != NumberingScope::EntireTree && selection)
@@ -120,6 +120,5 @@ bool TreeLocalControl::updateNumbering(NumberingScope scope,
                               noField == NumberingNoField::ReserveNoField,
                               noField == NumberingNoField::RestartAfterNoField);
     updateAll();
-    QApplication::restoreOverrideCursor();
     return true;
 }

@@ -19,6 +19,7 @@
 #include "app/globalref.h"
 #include "app/recentfiles.h"
 #include "app/treemaincontrol.h"
+#include "app/waitcursor.h"
 #include "dialogs/filepropertiesdialog.h"
 #include "dialogs/passworddialog.h"
 #include "model/conditional.h"
@@ -35,15 +36,6 @@ TreeMainControl *mainControl()
 {
     return qobject_cast<TreeMainControl *>(globalref::mainControl);
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 int autoSaveMinutes()
 {

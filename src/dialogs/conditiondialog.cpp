@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/treelocalcontrol.h"
+#include "dialogs/dialogparts.h"
 #include "formats/nodeformat.h"
 #include "formats/treeformats.h"
 #include "model/treestructure.h"
@@ -59,8 +60,7 @@ ConditionDialog::ConditionDialog(FindDialogType dialogType,
     auto *top = new QVBoxLayout(this);
     const bool typeMode = dialogType == FindDialogType::TypeDialog;
     if (!typeMode) {
-        setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-        setAttribute(Qt::WA_QuitOnClose, false);
+        dialogparts::makeToolWindow(this);
         auto *typeGroup = new QGroupBox(tr("Node Type"), this);
         m_types = new QComboBox(typeGroup);
         (new QVBoxLayout(typeGroup))->addWidget(m_types);

@@ -24,6 +24,7 @@
 #include "app/globalref.h"
 #include "app/treelocalcontrol.h"
 #include "dialogs/conditiondialog.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/outputpage.h"
 #include "formats/nodeformat.h"
 #include "formats/numberfield.h"
@@ -41,13 +42,6 @@ namespace {
 void warn(QWidget *parent, const QString &text)
 {
     QMessageBox::warning(parent, QStringLiteral("Quarrix"), text);
-}
-
-QGroupBox *group(const QString &title, QWidget *child, QWidget *parent)
-{
-    auto *box = new QGroupBox(title, parent);
-    (new QVBoxLayout(box))->addWidget(child);
-    return box;
 }
 
 // "{*", an optional mark, the name and "*}": a reference to a field.
@@ -657,9 +651,9 @@ TypeConfigPage::TypeConfigPage(ConfigDialog *dialog)
 {
     auto *top = new QGridLayout(this);
     m_typeCombo = typeCombo(this);
-    top->addWidget(group(tr("&Data Type"), m_typeCombo, this), 0, 0);
+    top->addWidget(dialogparts::boxed(tr("&Data Type"), m_typeCombo, this), 0, 0);
     m_childType = new QComboBox(this);
-    top->addWidget(group(tr("Default Child &Type"), m_childType, this), 1, 0);
+    top->addWidget(dialogparts::boxed(tr("Default Child &Type"), m_childType, this), 1, 0);
     auto *iconBox = new QGroupBox(tr("Icon"), this);
     auto *iconLayout = new QHBoxLayout(iconBox);
     m_icon = new QLabel(iconBox);
@@ -680,16 +674,16 @@ TypeConfigPage::TypeConfigPage(ConfigDialog *dialog)
     top->addWidget(outputBox, 3, 0);
     m_separator = new QLineEdit(this);
     QGroupBox *separatorBox
-        = group(tr("Combination && Child List Output &Separator"), m_separator, this);
+        = dialogparts::boxed(tr("Combination && Child List Output &Separator"), m_separator, this);
     top->addWidget(separatorBox, 0, 1);
     m_generic = new QComboBox(this);
-    QGroupBox *genericBox = group(tr("Derived from &Generic Type"), m_generic, this);
+    QGroupBox *genericBox = dialogparts::boxed(tr("Derived from &Generic Type"), m_generic, this);
     top->addWidget(genericBox, 1, 1);
     m_conditionButton = new QPushButton(this);
-    QGroupBox *conditionBox = group(tr("Automatic Types"), m_conditionButton, this);
+    QGroupBox *conditionBox = dialogparts::boxed(tr("Automatic Types"), m_conditionButton, this);
     top->addWidget(conditionBox, 2, 1);
     m_limit = new TypeLimitCombo(this);
-    QGroupBox *limitBox = group(tr("Child Type Limits"), m_limit, this);
+    QGroupBox *limitBox = dialogparts::boxed(tr("Child Type Limits"), m_limit, this);
     top->addWidget(limitBox, 3, 1);
     m_advanced = {separatorBox, genericBox, conditionBox, limitBox};
     connect(iconButton, &QPushButton::clicked, this, &TypeConfigPage::changeIcon);
@@ -909,7 +903,7 @@ FieldListPage::FieldListPage(ConfigDialog *dialog)
 {
     auto *top = new QVBoxLayout(this);
     m_typeCombo = typeCombo(this);
-    top->addWidget(group(tr("&Data Type"), m_typeCombo, this));
+    top->addWidget(dialogparts::boxed(tr("&Data Type"), m_typeCombo, this));
     auto *box = new QGroupBox(tr("Modify &Field List"), this);
     auto *layout = new QHBoxLayout(box);
     m_list->setColumnCount(3);
@@ -1106,14 +1100,15 @@ public:
             {QStringLiteral("#"), ConfigDialog::tr("Field"), ConfigDialog::tr("Direction")});
         for (QTreeWidget *list : {m_available, m_criteria})
             list->setRootIsDecorated(false);
-        lists->addWidget(group(ConfigDialog::tr("Available &Fields"), m_available, this));
+        lists->addWidget(
+            dialogparts::boxed(ConfigDialog::tr("Available &Fields"), m_available, this));
         auto *middle = new QVBoxLayout;
         auto *add = new QPushButton(QStringLiteral(">>"), this);
         auto *remove = new QPushButton(QStringLiteral("<<"), this);
         middle->addWidget(add);
         middle->addWidget(remove);
         lists->addLayout(middle);
-        lists->addWidget(group(ConfigDialog::tr("&Sort Criteria"), m_criteria, this));
+        lists->addWidget(dialogparts::boxed(ConfigDialog::tr("&Sort Criteria"), m_criteria, this));
         auto *buttons = new QHBoxLayout;
         auto *up = new QPushButton(ConfigDialog::tr("Move &Up"), this);
         auto *down = new QPushButton(ConfigDialog::tr("&Move Down"), this);
@@ -1251,13 +1246,13 @@ FieldConfigPage::FieldConfigPage(ConfigDialog *dialog)
 {
     auto *top = new QGridLayout(this);
     m_typeCombo = new QComboBox(this);
-    top->addWidget(group(tr("&Data Type"), m_typeCombo, this), 0, 0);
+    top->addWidget(dialogparts::boxed(tr("&Data Type"), m_typeCombo, this), 0, 0);
     m_fieldCombo = new QComboBox(this);
-    top->addWidget(group(tr("F&ield"), m_fieldCombo, this), 0, 1);
+    top->addWidget(dialogparts::boxed(tr("F&ield"), m_fieldCombo, this), 0, 1);
     m_fieldType = new QComboBox(this);
     for (const QString &name : TextField::typeNames())
         m_fieldType->addItem(TextField::translatedTypeName(name), name);
-    top->addWidget(group(tr("&Field Type"), m_fieldType, this), 1, 0);
+    top->addWidget(dialogparts::boxed(tr("&Field Type"), m_fieldType, this), 1, 0);
     auto *formatBox = new QGroupBox(tr("Outpu&t Format"), this);
     auto *formatLayout = new QHBoxLayout(formatBox);
     m_format = new QLineEdit(formatBox);
@@ -1276,7 +1271,7 @@ FieldConfigPage::FieldConfigPage(ConfigDialog *dialog)
     top->addWidget(extraBox, 2, 0);
     m_default = new QComboBox(this);
     m_default->setEditable(true);
-    top->addWidget(group(tr("Default &Value for New Nodes"), m_default, this), 2, 1);
+    top->addWidget(dialogparts::boxed(tr("Default &Value for New Nodes"), m_default, this), 2, 1);
     auto *linesBox = new QGroupBox(tr("Editor Height"), this);
     auto *linesLayout = new QHBoxLayout(linesBox);
     m_lines = new QSpinBox(linesBox);
@@ -1294,7 +1289,7 @@ FieldConfigPage::FieldConfigPage(ConfigDialog *dialog)
     m_equationGroup = equationBox;
     top->addWidget(equationBox, 3, 1);
     m_evalHtml = new QCheckBox(tr("Evaluate &HTML tags"), this);
-    top->addWidget(group(tr("Output HTML"), m_evalHtml, this), 4, 0);
+    top->addWidget(dialogparts::boxed(tr("Output HTML"), m_evalHtml, this), 4, 0);
     m_message = new QLabel(this);
     m_message->setTextFormat(Qt::PlainText); // it quotes what the user typed
     top->addWidget(m_message, 5, 0, 1, 2);

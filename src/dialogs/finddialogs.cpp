@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/treelocalcontrol.h"
+#include "dialogs/dialogparts.h"
 #include "formats/nodeformat.h"
 #include "formats/treeformats.h"
 #include "model/treestructure.h"
@@ -24,25 +25,8 @@
 
 namespace {
 
-void makeToolWindow(QDialog *dialog)
-{
-    dialog->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    dialog->setAttribute(Qt::WA_QuitOnClose, false);
-}
-
-QGroupBox *
-radioGroup(const QString &title, const QStringList &labels, QButtonGroup *group, QWidget *parent)
-{
-    auto *box = new QGroupBox(title, parent);
-    auto *layout = new QVBoxLayout(box);
-    for (int i = 0; i < labels.size(); ++i) {
-        auto *button = new QRadioButton(labels[i], box);
-        layout->addWidget(button);
-        group->addButton(button, i);
-    }
-    group->button(0)->setChecked(true);
-    return box;
-}
+using dialogparts::makeToolWindow;
+using dialogparts::radioGroup;
 
 void warnInvalidExpression(QWidget *parent)
 {
@@ -242,23 +226,15 @@ FindReplaceDialog::FindReplaceDialog(ActiveControl activeControl, QWidget *paren
     auto *top = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     top->addLayout(grid);
-    auto *searchBox = new QGroupBox(tr("&Search Text"), this);
-    (new QVBoxLayout(searchBox))->addWidget(m_search);
-    grid->addWidget(searchBox, 0, 0);
-    auto *replaceBox = new QGroupBox(tr("Replacement &Text"), this);
-    (new QVBoxLayout(replaceBox))->addWidget(m_replace);
-    grid->addWidget(replaceBox, 0, 1);
+    grid->addWidget(dialogparts::boxed(tr("&Search Text"), m_search, this), 0, 0);
+    grid->addWidget(dialogparts::boxed(tr("Replacement &Text"), m_replace, this), 0, 1);
     grid->addWidget(radioGroup(tr("How to Search"),
                                {tr("Any &match"), tr("Full &words"), tr("Re&gular expression")},
                                m_typeGroup, this),
                     1, 0);
     auto *limits = new QVBoxLayout;
-    auto *typeBox = new QGroupBox(tr("&Node Type"), this);
-    (new QVBoxLayout(typeBox))->addWidget(m_types);
-    limits->addWidget(typeBox);
-    auto *fieldBox = new QGroupBox(tr("N&ode Fields"), this);
-    (new QVBoxLayout(fieldBox))->addWidget(m_fields);
-    limits->addWidget(fieldBox);
+    limits->addWidget(dialogparts::boxed(tr("&Node Type"), m_types, this));
+    limits->addWidget(dialogparts::boxed(tr("N&ode Fields"), m_fields, this));
     grid->addLayout(limits, 1, 1);
     auto *buttons = new QHBoxLayout;
     top->addLayout(buttons);
@@ -409,6 +385,18 @@ void FindReplaceDialog::find(bool forward)
     updateAvail();
 }
 
+bool FindReplaceDialog::replacementFits(const ReplaceCriteria &search, const QString &replacement)
+{
+    if (search.usesExpression
+        && highestGroupReference(replacement) > search.regExp.captureCount()) {
+        QMessageBox::warning(this, QStringLiteral("Quarrix"),
+                             tr("Error - the replacement names a group that the expression "
+                                "does not have"));
+        return false;
+    }
+    return true;
+}
+
 void FindReplaceDialog::replace()
 {
     ReplaceCriteria search;
@@ -416,13 +404,8 @@ void FindReplaceDialog::replace()
     if (!control || !criteria(&search))
         return;
     const QString replacement = m_replace->text();
-    if (search.usesExpression
-        && highestGroupReference(replacement) > search.regExp.captureCount()) {
-        QMessageBox::warning(this, QStringLiteral("Quarrix"),
-                             tr("Error - the replacement names a group that the expression "
-                                "does not have"));
+    if (!replacementFits(search, replacement))
         return;
-    }
     if (!control->replaceInCurrentNode(search, typeName(), fieldName(), replacement)) {
         QMessageBox::warning(this, QStringLiteral("Quarrix"), tr("Error - replacement failed"));
         m_matchedSpot = nullptr;
@@ -439,13 +422,8 @@ void FindReplaceDialog::replaceAll()
     if (!control || !criteria(&search))
         return;
     const QString replacement = m_replace->text();
-    if (search.usesExpression
-        && highestGroupReference(replacement) > search.regExp.captureCount()) {
-        QMessageBox::warning(this, QStringLiteral("Quarrix"),
-                             tr("Error - the replacement names a group that the expression "
-                                "does not have"));
+    if (!replacementFits(search, replacement))
         return;
-    }
     const int count = control->replaceAll(search, typeName(), fieldName(), replacement);
     m_result->setText(
         tr("Replaced {0} matches").replace(QLatin1String("{0}"), QString::number(count)));

@@ -92,6 +92,8 @@ private:
     void loadFieldNames();
     // criteria for a find or replace; none after telling why they are unusable
     bool criteria(ReplaceCriteria *criteria);
+    // False after a warning when the replacement names a group the expression lacks.
+    bool replacementFits(const ReplaceCriteria &search, const QString &replacement);
     void forgetMatch();
     QString typeName() const;
     QString fieldName() const;

@@ -12,18 +12,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/dialogparts.h"
 #include "formats/nodeformat.h"
 #include "formats/numberfield.h"
 #include "formats/treeformats.h"
 
 namespace {
-
-QGroupBox *boxed(const QString &title, QWidget *child, QWidget *parent)
-{
-    auto *box = new QGroupBox(title, parent);
-    (new QVBoxLayout(box))->addWidget(child);
-    return box;
-}
 
 QTreeWidget *twoColumnList(const QStringList &headers, QWidget *parent)
 {
@@ -107,7 +101,7 @@ OutputPage::OutputPage(ConfigDialog *dialog)
 {
     auto *top = new QGridLayout(this);
     m_typeCombo = typeCombo(this);
-    top->addWidget(boxed(tr("&Data Type"), m_typeCombo, this), 0, 0);
+    top->addWidget(dialogparts::boxed(tr("&Data Type"), m_typeCombo, this), 0, 0);
     auto *refBox = new QGroupBox(tr("Other Field References"), this);
     auto *refLayout = new QHBoxLayout(refBox);
     m_level = new QComboBox(refBox);
@@ -124,7 +118,7 @@ OutputPage::OutputPage(ConfigDialog *dialog)
     m_advanced = {refBox};
     m_fields = twoColumnList({tr("Name"), tr("Type")}, this);
     m_fields->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    top->addWidget(boxed(tr("F&ield List"), m_fields, this), 1, 0, 2, 1);
+    top->addWidget(dialogparts::boxed(tr("F&ield List"), m_fields, this), 1, 0, 2, 1);
     m_titleAdd = new QPushButton(QStringLiteral(">>"), this);
     m_titleDelete = new QPushButton(QStringLiteral("<<"), this);
     m_outputAdd = new QPushButton(QStringLiteral(">>"), this);
@@ -138,11 +132,11 @@ OutputPage::OutputPage(ConfigDialog *dialog)
     outputButtons->addWidget(m_outputDelete);
     top->addLayout(outputButtons, 2, 1);
     m_title = new TitleEdit(this);
-    top->addWidget(boxed(tr("&Title Format"), m_title, this), 1, 2);
+    top->addWidget(dialogparts::boxed(tr("&Title Format"), m_title, this), 1, 2);
     m_output = new QPlainTextEdit(this);
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_output->setTabChangesFocus(true);
-    top->addWidget(boxed(tr("Out&put Format"), m_output, this), 2, 2);
+    top->addWidget(dialogparts::boxed(tr("Out&put Format"), m_output, this), 2, 2);
     connect(m_level, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
         if (!m_refreshing)
             fillFields();
@@ -503,7 +497,7 @@ MathEquationDialog::MathEquationDialog(NodeFormat *format,
     top->addLayout(right, 0, 1);
     m_equation = new TitleEdit(this);
     m_equation->setText(field->equationText());
-    top->addWidget(boxed(tr("&Equation"), m_equation, this), 1, 0, 1, 2);
+    top->addWidget(dialogparts::boxed(tr("&Equation"), m_equation, this), 1, 0, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *ok = new QPushButton(tr("&OK"), this);

@@ -10,26 +10,13 @@
 #include <QVBoxLayout>
 
 #include "app/treelocalcontrol.h"
+#include "dialogs/dialogparts.h"
 #include "formats/treeformats.h"
 #include "model/treestructure.h"
 #include "views/treeselection.h"
 #include "views/treewindow.h"
 
 namespace {
-
-QGroupBox *
-choices(const QString &title, const QStringList &labels, QButtonGroup *group, QWidget *parent)
-{
-    auto *box = new QGroupBox(title, parent);
-    auto *layout = new QVBoxLayout(box);
-    for (int i = 0; i < labels.size(); ++i) {
-        auto *button = new QRadioButton(labels[i], box);
-        layout->addWidget(button);
-        group->addButton(button, i);
-    }
-    group->button(0)->setChecked(true);
-    return box;
-}
 
 // OK, Apply and Close; OK applies and closes.
 void addButtons(QDialog *dialog, QVBoxLayout *top, const std::function<bool()> &apply)
@@ -52,12 +39,6 @@ void addButtons(QDialog *dialog, QVBoxLayout *top, const std::function<bool()> &
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::close);
 }
 
-void makeToolWindow(QDialog *dialog)
-{
-    dialog->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    dialog->setAttribute(Qt::WA_QuitOnClose, false);
-}
-
 } // namespace
 
 // ---- SortDialog ----
@@ -69,20 +50,21 @@ SortDialog::SortDialog(ActiveControl activeControl, QWidget *parent)
     , m_method(new QButtonGroup(this))
     , m_direction(new QButtonGroup(this))
 {
-    makeToolWindow(this);
+    dialogparts::makeToolWindow(this);
     setWindowTitle(tr("Sort Nodes"));
     auto *top = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
     top->addLayout(row);
-    row->addWidget(choices(tr("What to Sort"),
-                           {tr("&Entire tree"), tr("Selected &branches"),
-                            tr("Selection's childre&n"), tr("Selection's &siblings")},
-                           m_what, this));
+    row->addWidget(
+        dialogparts::radioGroup(tr("What to Sort"),
+                                {tr("&Entire tree"), tr("Selected &branches"),
+                                 tr("Selection's childre&n"), tr("Selection's &siblings")},
+                                m_what, this));
     auto *right = new QVBoxLayout;
-    right->addWidget(choices(tr("Sort Method"), {tr("&Predefined Key Fields"), tr("Node &Titles")},
-                             m_method, this));
-    right->addWidget(
-        choices(tr("Sort Direction"), {tr("&Forward"), tr("&Reverse")}, m_direction, this));
+    right->addWidget(dialogparts::radioGroup(
+        tr("Sort Method"), {tr("&Predefined Key Fields"), tr("Node &Titles")}, m_method, this));
+    right->addWidget(dialogparts::radioGroup(tr("Sort Direction"), {tr("&Forward"), tr("&Reverse")},
+                                             m_direction, this));
     row->addLayout(right);
     addButtons(this, top, [this] {
         sortNodes();
@@ -128,17 +110,17 @@ NumberingDialog::NumberingDialog(ActiveControl activeControl, QWidget *parent)
     , m_includeTop(new QCheckBox(tr("Include top-level nodes"), this))
     , m_noField(new QButtonGroup(this))
 {
-    makeToolWindow(this);
+    dialogparts::makeToolWindow(this);
     setWindowTitle(tr("Update Node Numbering"));
     auto *top = new QVBoxLayout(this);
-    top->addWidget(choices(
+    top->addWidget(dialogparts::radioGroup(
         tr("What to Update"),
         {tr("&Entire tree"), tr("Selected &branches"), tr("&Selection's children")}, m_what, this));
     auto *root = new QGroupBox(tr("Root Node"), this);
     (new QVBoxLayout(root))->addWidget(m_includeTop);
     m_includeTop->setChecked(true);
     top->addWidget(root);
-    top->addWidget(choices(
+    top->addWidget(dialogparts::radioGroup(
         tr("Handling Nodes without Numbering Fields"),
         {tr("&Ignore and skip"), tr("&Restart numbers for next siblings"), tr("Reserve &numbers")},
         m_noField, this));

@@ -47,20 +47,6 @@ void stableSortBy(std::vector<TreeNode *> &children,
         children[i] = keyed[i].second;
 }
 
-// The node and every node below it, parents before their children.
-std::vector<TreeNode *> branchNodes(TreeNode *top)
-{
-    std::vector<TreeNode *> nodes;
-    std::vector<TreeNode *> stack{top};
-    while (!stack.empty()) {
-        TreeNode *node = stack.back();
-        stack.pop_back();
-        nodes.push_back(node);
-        stack.insert(stack.end(), node->childList.rbegin(), node->childList.rend());
-    }
-    return nodes;
-}
-
 } // namespace
 
 TreeNode::SortKey TreeNode::fieldSortKey(int level) const
@@ -77,7 +63,7 @@ QString TreeNode::titleSortKey() const
 
 void TreeNode::sortChildrenByTitle(bool recursive, bool forward)
 {
-    for (TreeNode *node : recursive ? branchNodes(this) : std::vector<TreeNode *>{this}) {
+    for (TreeNode *node : recursive ? descendantGen() : std::vector<TreeNode *>{this}) {
         if (node->childList.size() < 2)
             continue;
         stableSortBy<QString>(
@@ -88,7 +74,7 @@ void TreeNode::sortChildrenByTitle(bool recursive, bool forward)
 
 void TreeNode::sortChildrenByField(bool recursive, bool forward)
 {
-    for (TreeNode *node : recursive ? branchNodes(this) : std::vector<TreeNode *>{this}) {
+    for (TreeNode *node : recursive ? descendantGen() : std::vector<TreeNode *>{this}) {
         if (node->childList.size() < 2)
             continue;
         std::vector<NodeFormat *> types;

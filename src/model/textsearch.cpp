@@ -362,6 +362,23 @@ bool replacementRepeatsMatch(const ReplaceCriteria &criteria, const QString &rep
                && replacement.contains(QLatin1String("\\1")));
 }
 
+void addExpressionMatches(QStringList &words,
+                          const QList<QRegularExpression> &expressions,
+                          const QString &text,
+                          bool lowerCase)
+{
+    for (const QRegularExpression &exp : expressions) {
+        QRegularExpressionMatchIterator it = exp.globalMatch(text);
+        while (it.hasNext()) {
+            const QString captured = it.next().captured();
+            const QString found = lowerCase ? captured.toLower() : captured;
+            // an empty match would be found everywhere, for ever
+            if (!found.isEmpty() && !words.contains(found))
+                words.append(found);
+        }
+    }
+}
+
 ReplaceCriteria replaceCriteria(const QString &text, FindReplaceType how)
 {
     ReplaceCriteria criteria;

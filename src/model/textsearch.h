@@ -33,6 +33,14 @@ struct SearchCriteria
 
 SearchCriteria searchCriteria(const QString &text, FindType how);
 
+// Adds to words the text of every non-empty match of the expressions in text
+// that is not there yet (in lower case with lowerCase), for the views that
+// mark found words.
+void addExpressionMatches(QStringList &words,
+                          const QList<QRegularExpression> &expressions,
+                          const QString &text,
+                          bool lowerCase = false);
+
 // How the replace dialog reads its search text.
 enum class FindReplaceType { AnyMatch, FullWords, RegExp };
 

@@ -909,14 +909,7 @@ void DataEditView::highlightSearch(QStringList wordList,
         const QString output = selected.front()
                                    ->nodeRef->output(false, false, selected.front())
                                    .join(QLatin1Char('\n'));
-        for (const QRegularExpression &exp : regExpList) {
-            QRegularExpressionMatchIterator it = exp.globalMatch(output);
-            while (it.hasNext()) {
-                const QString found = it.next().captured().toLower();
-                if (!found.isEmpty() && !wordList.contains(found))
-                    wordList.append(found);
-            }
-        }
+        addExpressionMatches(wordList, regExpList, output, true);
     }
     for (int row = 0; row < rowCount(); ++row) {
         QTableWidgetItem *item = this->item(row, 1);

@@ -18,6 +18,7 @@
 #include "app/globalref.h"
 #include "formats/outputgroup.h"
 #include "io/linkaddress.h"
+#include "model/textsearch.h"
 #include "model/treestructure.h"
 #include "settings/options.h"
 #include "views/treemodel.h"
@@ -259,16 +260,7 @@ bool OutputView::hasSelectedText() const
 
 void OutputView::highlightSearch(QStringList wordList, const QList<QRegularExpression> &regExpList)
 {
-    const QString text = toPlainText();
-    for (const QRegularExpression &exp : regExpList) {
-        QRegularExpressionMatchIterator it = exp.globalMatch(text);
-        while (it.hasNext()) {
-            const QString found = it.next().captured();
-            // an empty match would be found everywhere, for ever
-            if (!found.isEmpty() && !wordList.contains(found))
-                wordList.append(found);
-        }
-    }
+    addExpressionMatches(wordList, regExpList, toPlainText());
     QList<QTextEdit::ExtraSelection> selections;
     const QColor background = palette().color(QPalette::Active, QPalette::Highlight);
     const QColor foreground = palette().color(QPalette::Active, QPalette::HighlightedText);

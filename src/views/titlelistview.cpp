@@ -8,6 +8,7 @@
 #include <QTextBlock>
 
 #include "app/globalref.h"
+#include "model/textsearch.h"
 #include "model/treestructure.h"
 #include "model/undo.h"
 #include "settings/options.h"
@@ -133,15 +134,7 @@ void TitleListView::highlightSearch(QStringList wordList,
     format.setBackground(palette().brush(QPalette::Active, QPalette::Highlight));
     format.setForeground(palette().brush(QPalette::Active, QPalette::HighlightedText));
     const QString text = toPlainText();
-    for (const QRegularExpression &exp : regExpList) {
-        QRegularExpressionMatchIterator it = exp.globalMatch(text);
-        while (it.hasNext()) {
-            // an empty match adds nothing, and the iterator moves past it
-            const QString found = it.next().captured();
-            if (!found.isEmpty() && !wordList.contains(found))
-                wordList.append(found);
-        }
-    }
+    addExpressionMatches(wordList, regExpList, text);
     QList<QTextEdit::ExtraSelection> selections;
     for (const QString &word : qAsConst(wordList)) {
         if (word.isEmpty())
