@@ -21,18 +21,21 @@
 
 namespace {
 
-// Apple (with Apple seed and Core), Bean, Corn; Status and Size to search on.
+// Apple (with Apple seed and Core), Bean, Corn; Status and Size to search on,
+// and Double, twice the Size.
 const QByteArray document = R"({"formats": [{"formatname": "ITEM", "fields": [
     {"fieldname": "Name", "fieldtype": "Text"}, {"fieldname": "Status", "fieldtype": "Text"},
-    {"fieldname": "Size", "fieldtype": "Number", "format": "#"}],
+    {"fieldname": "Size", "fieldtype": "Number", "format": "#"},
+    {"fieldname": "Double", "fieldtype": "Math", "eqn": "{*Size*} * 2", "format": "#"}],
     "titleline": "{*Name*}", "outputlines": ["{*Name*}"]}], "nodes": [
-    {"uid": "a", "format": "ITEM", "data": {"Name": "Apple", "Status": "open", "Size": "3"},
+    {"uid": "a", "format": "ITEM", "data": {"Name": "Apple", "Status": "open", "Size": "3", "Double": "6"},
      "children": ["a1", "a2"]},
     {"uid": "a1", "format": "ITEM", "data": {"Name": "Apple seed", "Status": "done"}, "children": []},
     {"uid": "a2", "format": "ITEM", "data": {"Name": "Core"}, "children": []},
-    {"uid": "b", "format": "ITEM", "data": {"Name": "Bean", "Status": "done", "Size": "12"},
+    {"uid": "b", "format": "ITEM", "data": {"Name": "Bean", "Status": "done", "Size": "12",
+     "Double": "24"},
      "children": []},
-    {"uid": "c", "format": "ITEM", "data": {"Name": "Corn", "Status": "open", "Size": "7"},
+    {"uid": "c", "format": "ITEM", "data": {"Name": "Corn", "Status": "open", "Size": "7", "Double": "14"},
      "children": []}],
     "properties": {"topnodes": ["a", "b", "c"]}})";
 
@@ -196,6 +199,30 @@ private slots:
         QCOMPARE(t.value("a", "Status"), QStringLiteral("open"));
         QCOMPARE(t.value("c", "Status"), QStringLiteral("open"));
         QCOMPARE(t.value("c", "Name"), QStringLiteral("Maize &lt;&amp;&gt;"));
+    }
+
+    // Replacing in a field that no equation reads leaves the math alone;
+    // replacing in one that an equation reads recalculates it, and so does undo.
+    void replaceAllKeepsMathCurrent()
+    {
+        Opened t = open(writeDocument(QStringLiteral("math.qrrx")));
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        QCOMPARE(t.value("a", "Double"), QStringLiteral("6"));
+        auto *replace = t.open<FindReplaceDialog>("ToolsFindReplace");
+        replace->searchEntry()->setText(QStringLiteral("Corn"));
+        replace->replaceEntry()->setText(QStringLiteral("Maize"));
+        replace->replaceAll();
+        QCOMPARE(t.value("c", "Name"), QStringLiteral("Maize"));
+        QCOMPARE(t.value("c", "Double"), QStringLiteral("14"));
+
+        replace->searchEntry()->setText(QStringLiteral("3"));
+        replace->replaceEntry()->setText(QStringLiteral("5"));
+        replace->replaceAll();
+        QCOMPARE(t.value("a", "Size"), QStringLiteral("5"));
+        QCOMPARE(t.value("a", "Double"), QStringLiteral("10"));
+        t.doc->editUndo();
+        QCOMPARE(t.value("a", "Size"), QStringLiteral("3"));
+        QCOMPARE(t.value("a", "Double"), QStringLiteral("6"));
     }
 
     void findPreviousInsideANode()

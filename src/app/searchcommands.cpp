@@ -2,15 +2,20 @@
 // the find, filter and replace dialogs drive.
 
 #include <limits>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <QApplication>
+#include <QSet>
 #include <QTabWidget>
 
 #include "app/treelocalcontrol.h"
 #include "app/waitcursor.h"
 #include "formats/nodeformat.h"
+#include "formats/treeformats.h"
 #include "model/conditional.h"
+#include "model/mathrecalc.h"
 #include "model/textsearch.h"
 #include "model/treestructure.h"
 #include "model/treewalk.h"
@@ -246,8 +251,13 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
     std::vector<std::pair<TreeNode *, NodeData>> before;
     int total = 0;
     const QRegularExpression *regExp = criteria.expression();
-    // in tree order, which is close to the order in memory; a clone once
+    const TreeFormats &formats = *m_structure->treeFormats;
+    // values no equation reads leave every math result as it was
+    bool mathAffected = false;
+    QSet<QString> fieldsChecked;
+    // in tree order; a clone once
     std::unordered_set<const TreeNode *> clonesSeen;
+    std::unordered_map<const NodeFormat *, std::vector<SearchField>> fieldsByType;
     std::vector<TreeNode *> stack(m_structure->childList.rbegin(), m_structure->childList.rend());
     while (!stack.empty()) {
         TreeNode *node = stack.back();
@@ -257,18 +267,37 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
         stack.insert(stack.end(), node->childList.rbegin(), node->childList.rend());
         if (!typeName.isEmpty() && node->formatRef->name != typeName)
             continue;
-        NodeData data = node->data;
-        const ReplaceResult replaced = node->searchReplace(criteria.searchText, regExp, 0, typeName,
-                                                           fieldName, replaceText, true);
-        if (replaced.matchCount > 0) {
-            total += replaced.matchCount;
-            before.emplace_back(node, std::move(data));
-        }
+        auto fields = fieldsByType.find(node->formatRef);
+        if (fields == fieldsByType.end())
+            fields
+                = fieldsByType.emplace(node->formatRef, searchFields(*node->formatRef, fieldName))
+                      .first;
+        std::optional<NodeData> previous;
+        const ReplaceResult replaced = searchReplaceFields(
+            *node, fields->second, criteria.searchText, regExp, 0, replaceText, true, &previous);
+        if (!previous)
+            continue;
+        total += replaced.matchCount;
+        // a value left alone still shares its text with the previous one
+        const auto changedFieldsAffectMath = [&](const NodeData &now, const NodeData &then) {
+            for (const auto &[key, value] : now.entries()) {
+                const QString *other = then.find(key);
+                if ((other && other->isSharedWith(value)) || fieldsChecked.contains(key))
+                    continue;
+                fieldsChecked.insert(key);
+                if (MathRecalc::fieldAffectsMath(formats, key))
+                    return true;
+            }
+            return false;
+        };
+        mathAffected = mathAffected || changedFieldsAffectMath(node->data, *previous)
+                       || changedFieldsAffectMath(*previous, node->data);
+        before.emplace_back(node, std::move(*previous));
     }
     findReplaceSpotRef = {nullptr, 0};
     if (!before.empty()) {
-        DataUndo::recordPrevious(*m_structure->undoList, std::move(before));
-        updateAll();
+        DataUndo::recordPrevious(*m_structure->undoList, std::move(before), mathAffected);
+        updateAll(true, mathAffected);
     }
     return total;
 }

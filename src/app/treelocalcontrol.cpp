@@ -190,13 +190,14 @@ void TreeLocalControl::updateRightViews(bool setModified, bool otherTrees)
         this->setModified(true);
 }
 
-void TreeLocalControl::updateAll(bool setModified)
+void TreeLocalControl::updateAll(bool setModified, bool recalcMath)
 {
     const TreeFormats &formats = *m_structure->treeFormats;
     if (!formats.conditionalTypes.empty()
         && setDescendantConditionalTypes(*m_structure, formats) > 0)
         m_structure->noteAllChanged();
-    updateAllMathFields();
+    if (recalcMath || m_structure->hasNotedChanges())
+        updateAllMathFields();
     m_model->layoutRefresh();
     for (TreeWindow *window : m_windows) {
         window->updateTree();

@@ -80,7 +80,9 @@ public:
     void updateTreeNode(TreeNode *node, bool setModified = true);
     void updateTree(bool setModified = true);
     void updateRightViews(bool setModified = false, bool otherTrees = false);
-    void updateAll(bool setModified = true);
+    // Without recalcMath, math results are recalculated only when a noted
+    // change (a node changing its conditional type) asks for it.
+    void updateAll(bool setModified = true, bool recalcMath = true);
     void updateAllMathFields();
     void updateCommandsAvail();
     static CommandAvailability commandAvailability(const std::vector<TreeSpot *> &spots,

@@ -18,6 +18,7 @@
 
 #include "formats/fieldformat.h"
 #include "formats/nodeformat.h"
+#include "formats/treeformats.h"
 #include "model/jsonreadstream.h"
 #include "model/jsonwriter.h"
 
@@ -159,6 +160,19 @@ public:
     bool EndObject(rapidjson::SizeType);
     bool StartArray();
     bool EndArray(rapidjson::SizeType);
+
+    // Field names share their text with the nodes' data keys, so that
+    // looking up a field's value mostly compares two pointers.
+    void shareFieldNames(const TreeFormats &formats) const
+    {
+        for (NodeFormat *format : formats.formats()) {
+            for (const auto &field : format->fields()) {
+                const auto key = m_keys.constFind(field->name.toUtf8());
+                if (key != m_keys.constEnd())
+                    field->name = key.value();
+            }
+        }
+    }
 
 private:
     enum class Ctx { Root, Top, Formats, Nodes, Node, NodeData, NodeChildren, Properties, Done };
@@ -739,6 +753,7 @@ DocumentReadResult DocumentFile::read(QIODevice &device, bool addSpots)
     auto formats = std::make_unique<TreeFormats>(false);
     if (!formats->loadFormats(handler.formatRecords, &result.error))
         return result;
+    handler.shareFieldNames(*formats);
     for (const JsonValue::Member &member : props.members()) {
         if (member.first.startsWith(QLatin1String("glob-cond-")) && !member.second.isString()) {
             result.error = tr("a saved condition is not text");

@@ -326,4 +326,15 @@ bool updateNodeMathFields(TreeNode &node, const TreeFormats &formats, bool zeroB
     return changed;
 }
 
+bool fieldAffectsMath(const TreeFormats &formats, const QString &fieldName)
+{
+    if (readersOf(formats, fieldName))
+        return true;
+    for (const NodeFormat *format : formats.formats()) {
+        if (dynamic_cast<const MathField *>(format->fieldByName(fieldName)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace MathRecalc

@@ -28,6 +28,9 @@ bool updateMathFieldsAround(TreeStructure &structure,
 // Recalculates the equations that read the node's fields, and what depends on
 // those in turn; true when a value changed.
 bool updateNodeMathFields(TreeNode &node, const TreeFormats &formats, bool zeroBlanks);
+// Whether a new value of the field can change a math result: an equation
+// reads a field of that name, or some type has a math field of that name.
+bool fieldAffectsMath(const TreeFormats &formats, const QString &fieldName);
 // Recalculates one math field of the node and, when its value changed, the
 // equations that read it; true when the node's value changed.
 bool recalcMathField(TreeNode &node,

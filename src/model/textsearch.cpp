@@ -46,6 +46,14 @@ bool containsIgnoringCase(const QString &text, const QString &needle)
     return indexIgnoringCase(text, needle) >= 0;
 }
 
+// a tag or an entity, which can hide or spell out visible text
+bool hasMarkup(const QString &text)
+{
+    const QChar *chars = text.constData();
+    return std::any_of(chars, chars + text.size(),
+                       [](QChar c) { return c == QLatin1Char('<') || c == QLatin1Char('&'); });
+}
+
 // the title and, unless titleOnly, each stored value, NUL-separated so that
 // no match runs from one into the next
 QString searchText(const TreeNode &node, bool titleOnly, TreeSpot *spot)
@@ -400,6 +408,19 @@ ReplaceCriteria replaceCriteria(const QString &text, FindReplaceType how)
     return criteria;
 }
 
+std::vector<SearchField> searchFields(const NodeFormat &format, const QString &fieldName)
+{
+    std::vector<SearchField> fields;
+    if (!fieldName.isEmpty()) {
+        if (TextField *field = format.fieldByName(fieldName))
+            fields.push_back({field, editsHtml(*field)});
+    } else {
+        for (const auto &field : format.fields())
+            fields.push_back({field.get(), editsHtml(*field)});
+    }
+    return fields;
+}
+
 ReplaceResult TreeNode::searchReplace(const QString &searchText,
                                       const QRegularExpression *regExp,
                                       int skipMatches,
@@ -411,33 +432,33 @@ ReplaceResult TreeNode::searchReplace(const QString &searchText,
 {
     if (!typeName.isEmpty() && formatRef->name != typeName)
         return {};
-    std::vector<TextField *> fields;
-    if (!fieldName.isEmpty()) {
-        TextField *field = formatRef->fieldByName(fieldName);
-        if (!field)
-            return {};
-        fields.push_back(field);
-    } else {
-        for (const auto &field : formatRef->fields())
-            fields.push_back(field.get());
-    }
+    return searchReplaceFields(*this, searchFields(*formatRef, fieldName), searchText, regExp,
+                               skipMatches, replaceText, replaceAll, previousData);
+}
+
+ReplaceResult searchReplaceFields(TreeNode &node,
+                                  const std::vector<SearchField> &fields,
+                                  const QString &searchText,
+                                  const QRegularExpression *regExp,
+                                  int skipMatches,
+                                  const std::optional<QString> &replaceText,
+                                  bool replaceAll,
+                                  std::optional<NodeData> *previousData)
+{
     ReplaceResult reported;
     int matchCount = 0;
-    for (TextField *field : fields) {
+    for (const auto &[field, html] : fields) {
         // in stored HTML only what a reader sees is searched
-        const bool html = editsHtml(*field);
         if (html && !regExp && !searchText.isEmpty()) {
             // text without markup is its own visible text: most fields are
             // passed over without a copy
-            const QString *stored = data.find(field->name);
+            const QString *stored = node.data.find(field->name);
             if ((!stored && !field->useFileInfo)
-                || (stored && !stored->contains(QLatin1Char('<'))
-                    && !stored->contains(QLatin1Char('&'))
-                    && !containsIgnoringCase(*stored, searchText)))
+                || (stored && !containsIgnoringCase(*stored, searchText) && !hasMarkup(*stored)))
                 continue;
         }
-        const std::optional<QString> editor = field->editorText(*this);
-        const QString fieldText = editor ? *editor : data.value(field->name);
+        const std::optional<QString> editor = field->editorText(node);
+        const QString fieldText = editor ? *editor : node.data.value(field->name);
         const VisibleText visible = html ? VisibleText::fromHtml(fieldText) : VisibleText();
         const QString &subject = html ? visible.text : fieldText;
         const int size = int(subject.size());
@@ -448,13 +469,14 @@ ReplaceResult TreeNode::searchReplace(const QString &searchText,
         while (!done) {
             int start = -1;
             int length = 0;
-            QRegularExpressionMatch match;
+            // an empty match object costs an expression of its own
+            std::optional<QRegularExpressionMatch> match;
             if (regExp) {
                 match = regExp->match(subject, pos);
-                if (!match.hasMatch())
+                if (!match->hasMatch())
                     break;
-                start = int(match.capturedStart());
-                length = int(match.capturedLength());
+                start = int(match->capturedStart());
+                length = int(match->capturedLength());
             } else if (searchText.isEmpty()) {
                 if (size > 0 || pos > 0)
                     break;
@@ -472,7 +494,7 @@ ReplaceResult TreeNode::searchReplace(const QString &searchText,
                 if (replaceText)
                     splices.push_back(
                         {start, length,
-                         regExp ? expandReplacement(*replaceText, match) : *replaceText});
+                         match ? expandReplacement(*replaceText, *match) : *replaceText});
                 done = !replaceAll && skipMatches >= 0;
             }
             // an empty match moves on by one, so that no text is matched twice
@@ -484,8 +506,8 @@ ReplaceResult TreeNode::searchReplace(const QString &searchText,
             const QString changed = html ? applyHtmlSplices(fieldText, visible, splices)
                                          : applySplices(fieldText, splices);
             if (previousData && !*previousData)
-                *previousData = data;
-            setData(field, changed);
+                *previousData = node.data;
+            node.setData(field, changed);
         }
         if (done)
             return {field->name, matchCount, fieldCount};

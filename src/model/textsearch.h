@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QList>
@@ -7,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+class NodeData;
+class NodeFormat;
+class TextField;
 class TreeNode;
 class TreeSpot;
 
@@ -57,6 +61,17 @@ struct ReplaceCriteria
 
 ReplaceCriteria replaceCriteria(const QString &text, FindReplaceType how);
 
+// A field a replace search looks at, and whether its stored form is HTML, of
+// which only the visible text is searched.
+struct SearchField
+{
+    TextField *field;
+    bool html;
+};
+
+// The fields of the type that a replace search looks at: the named one, or all.
+std::vector<SearchField> searchFields(const NodeFormat &format, const QString &fieldName);
+
 // The outcome of a search (and replace) inside one node: the field of the
 // reported match (empty when none), the matches counted over the node's fields,
 // and the number of the reported match inside its field.
@@ -66,6 +81,17 @@ struct ReplaceResult
     int matchCount = 0;
     int fieldCount = 0;
 };
+
+// TreeNode::searchReplace over fields chosen beforehand, for walks over many
+// nodes of few types.
+ReplaceResult searchReplaceFields(TreeNode &node,
+                                  const std::vector<SearchField> &fields,
+                                  const QString &searchText,
+                                  const QRegularExpression *regExp,
+                                  int skipMatches,
+                                  const std::optional<QString> &replaceText,
+                                  bool replaceAll,
+                                  std::optional<NodeData> *previousData);
 
 // The replacement for a match: "\N" and "\g<N>" stand for the text of group N,
 // empty when the group took no part in the match or does not exist.

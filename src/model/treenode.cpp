@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -13,10 +14,24 @@
 
 // ---- NodeData ----
 
+namespace {
+
+// Keys are looked up for every field of every node in whole-document walks;
+// they are short and often share their text, so they are compared in place.
+bool sameKey(const QString &a, const QString &b)
+{
+    return a.size() == b.size()
+           && (a.constData() == b.constData()
+               || std::memcmp(a.constData(), b.constData(), std::size_t(a.size()) * sizeof(QChar))
+                      == 0);
+}
+
+} // namespace
+
 const QString *NodeData::find(const QString &key) const
 {
     for (const Entry &entry : m_entries) {
-        if (entry.first == key)
+        if (sameKey(entry.first, key))
             return &entry.second;
     }
     return nullptr;
@@ -36,7 +51,7 @@ QString NodeData::value(const QString &key) const
 void NodeData::insert(const QString &key, const QString &value)
 {
     for (Entry &entry : m_entries) {
-        if (entry.first == key) {
+        if (sameKey(entry.first, key)) {
             entry.second = value;
             return;
         }

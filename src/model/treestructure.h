@@ -64,6 +64,11 @@ public:
     // Recalculates around the noted changes, or everything when nothing (or
     // everything) was noted, and forgets them; true when a value changed.
     bool updateChangedMathFields();
+    bool hasNotedChanges() const
+    {
+        return m_allChanged || !m_changedParents.empty() || !m_changedNodes.empty()
+               || !m_movedNodes.empty();
+    }
 
     // The copy of the type collection that the configuration dialog edits.
     TreeFormats *getConfigDialogFormats(bool forceReset = false);

@@ -190,7 +190,8 @@ UndoBase *DataUndo::record(UndoRedoList &list,
 }
 
 UndoBase *DataUndo::recordPrevious(UndoRedoList &list,
-                                   std::vector<std::pair<TreeNode *, NodeData>> items)
+                                   std::vector<std::pair<TreeNode *, NodeData>> items,
+                                   bool noteChanges)
 {
     std::unique_ptr<DataUndo> entry(new DataUndo(list));
     std::vector<TreeNode *> nodes;
@@ -200,7 +201,8 @@ UndoBase *DataUndo::recordPrevious(UndoRedoList &list,
         nodes.push_back(node);
         entry->m_items.push_back({node, std::move(data)});
     }
-    noteNodes(list, nodes);
+    if (noteChanges)
+        noteNodes(list, nodes);
     return keep(list, std::move(entry), true);
 }
 

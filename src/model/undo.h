@@ -102,9 +102,12 @@ public:
                             const QString &fieldName = QString(),
                             bool notRedo = true);
     // An entry of values from before a change already made, for changes that
-    // touch few of many nodes and learn which only as they go.
+    // touch few of many nodes and learn which only as they go. Without
+    // noteChanges the next math recalculation leaves these nodes alone (their
+    // changed fields feed no equation); undoing notes them all the same.
     static UndoBase *recordPrevious(UndoRedoList &list,
-                                    std::vector<std::pair<TreeNode *, NodeData>> items);
+                                    std::vector<std::pair<TreeNode *, NodeData>> items,
+                                    bool noteChanges = true);
     void undo(UndoRedoList &redoRef) override;
 
 private:
