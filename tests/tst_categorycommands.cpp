@@ -10,6 +10,7 @@
 #include "formats/nodeformat.h"
 #include "formats/treeformats.h"
 #include "modalanswer.h"
+#include "model/documentfile.h"
 #include "model/treestructure.h"
 #include "model/undo.h"
 #include "processutil.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-// BOOK: Title, Author, Year; AUTHOR: Author, Born; SHELF: Name.
+// BOOK: Title, Author, Year, No, Twice (twice No); AUTHOR: Author, Born; SHELF: Name.
 // Records are "id|TYPE|field=value;field=value|child,child".
 QByteArray document(const QStringList &records, const QStringList &tops)
 {
@@ -43,7 +44,8 @@ QByteArray document(const QStringList &records, const QStringList &tops)
     return QStringLiteral(R"({"formats": [
         {"formatname": "BOOK", "fields": [{"fieldname": "Title", "fieldtype": "Text"},
           {"fieldname": "Author", "fieldtype": "Text"}, {"fieldname": "Year", "fieldtype": "Text"},
-          {"fieldname": "No", "fieldtype": "Numbering", "format": "1"}],
+          {"fieldname": "No", "fieldtype": "Numbering", "format": "1"},
+          {"fieldname": "Twice", "fieldtype": "Math", "eqn": "{*No*} * 2", "format": "#"}],
          "titleline": "{*Title*}", "outputlines": ["{*Title*}"]},
         {"formatname": "AUTHOR", "fields": [{"fieldname": "Author", "fieldtype": "Text"},
           {"fieldname": "Born", "fieldtype": "Text"}],
@@ -164,6 +166,98 @@ private slots:
         QCOMPARE(t.node("y1")->spotRefs.size(), 1);
     }
 
+    // Every command is one undo step that gives back the document exactly,
+    // and its redo gives back exactly what the command made.
+    void undoRedoByteForByte_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("sort by title") << "sort-title";
+        QTest::newRow("sort by key field, backward") << "sort-field";
+        QTest::newRow("number the entire tree") << "number";
+        QTest::newRow("add a category level") << "add-category";
+        QTest::newRow("flatten a category") << "flatten";
+        QTest::newRow("swap category levels") << "swap";
+        QTest::newRow("clone all matched") << "clone";
+        QTest::newRow("detach clones") << "detach";
+    }
+
+    void undoRedoByteForByte()
+    {
+        QFETCH(QString, command);
+        // a shelf of books, one author with a book, and a copy of that pair
+        // elsewhere whose data entries come in another order
+        const QStringList records = {"s|SHELF|Name=Shelf|b1,b2,b3,a",
+                                     "b1|BOOK|Title=Emma;Author=Austen;Year=1815",
+                                     "b2|BOOK|Title=Dune;Author=Herbert",
+                                     "b3|BOOK|Title=Persuasion;Author=Austen",
+                                     "a|AUTHOR|Author=Austen;Born=1775|a1",
+                                     "a1|BOOK|Title=Emma;Year=1815",
+                                     "o|SHELF|Name=Other|c",
+                                     "c|AUTHOR|Born=1775;Author=Austen|c1",
+                                     "c1|BOOK|Year=1815;Title=Emma"};
+        Opened t = open("bytes.qrrx", document(records, {"s", "o"}));
+        t.select({"s"});
+        const auto text
+            = [&t] { return DocumentFile::toText(*t.doc->structure(), t.doc->extras(), 0); };
+        const QByteArray before = text();
+        const int steps = t.doc->structure()->undoList->size();
+        if (command == "sort-title")
+            t.doc->sortNodes(TreeLocalControl::SortWhat::SelectChildren,
+                             TreeLocalControl::SortMethod::TitleSort, true);
+        else if (command == "sort-field")
+            t.doc->sortNodes(TreeLocalControl::SortWhat::EntireTree,
+                             TreeLocalControl::SortMethod::FieldSort, false);
+        else if (command == "number")
+            t.doc->updateNumbering(TreeLocalControl::NumberingScope::EntireTree, true,
+                                   TreeLocalControl::NumberingNoField::ReserveNoField);
+        else if (command == "add-category")
+            t.doc->addCategoryLevel({"Author"});
+        else if (command == "flatten")
+            t.doc->dataFlatCategory();
+        else if (command == "swap")
+            t.doc->dataSwapCategory();
+        else if (command == "clone")
+            QCOMPARE(t.doc->cloneMatchedNodes(), 1); // c and a, the siblings' parents differ
+        else if (command == "detach") {
+            QCOMPARE(t.doc->cloneMatchedNodes(), 1);
+            TreeSpot *second = t.node("a")->spotByNumber(1);
+            QVERIFY(second);
+            t.doc->activeWindow()->treeView->treeSelection()->selectSpots({second});
+            t.doc->structure()->undoList->clearList();
+            const QByteArray cloned = text();
+            t.doc->dataDetachClones();
+            const QByteArray detached = text();
+            QVERIFY(detached != cloned);
+            QCOMPARE(t.doc->structure()->undoList->size(), 1);
+            t.doc->editUndo();
+            QCOMPARE(text(), cloned);
+            t.doc->editRedo();
+            QCOMPARE(text(), detached);
+            return;
+        }
+        const QByteArray after = text();
+        QVERIFY(after != before);
+        QCOMPARE(t.doc->structure()->undoList->size(), steps + 1);
+        t.doc->editUndo();
+        QCOMPARE(text(), before);
+        t.doc->editRedo();
+        QCOMPARE(text(), after);
+    }
+
+    void swapRefusedWhereANodeWouldHoldItself()
+    {
+        // m is both a month of the year and, through a clone, a year itself
+        const QStringList records
+            = {"top|SHELF|Name=Top|y,m", "y|SHELF|Name=1999|m", "m|SHELF|Name=Jan"};
+        Opened t = open("loop.qrrx", document(records, {"top"}));
+        t.select({"top"});
+        const QByteArray before = DocumentFile::toText(*t.doc->structure(), t.doc->extras(), 0);
+        BoxAnswer box(QMessageBox::Ok);
+        t.doc->dataSwapCategory();
+        QCOMPARE(box.texts, QStringList{"Cannot swap these levels: a node would hold itself"});
+        QCOMPARE(DocumentFile::toText(*t.doc->structure(), t.doc->extras(), 0), before);
+    }
+
     void cloneMatchesThenDetach()
     {
         // two identical branches under different parents, and identical siblings
@@ -221,6 +315,24 @@ private slots:
         BoxAnswer box(QMessageBox::Ok);
         QVERIFY(!t.doc->copyTypesFromFile(m_env.root.filePath("missing.qrrx")));
         QCOMPARE(box.texts, QStringList{"Error - could not read file missing.qrrx"});
+
+        // equations that read each other in a circle are refused before anything changes
+        const QString circle = m_env.root.filePath("circle.qrrx");
+        QFile circleFile(circle);
+        QVERIFY(circleFile.open(QIODevice::WriteOnly));
+        circleFile.write(R"({"formats": [{"formatname": "LOOP", "fields": [
+            {"fieldname": "A", "fieldtype": "Math", "eqn": "{*B*} + 1"},
+            {"fieldname": "B", "fieldtype": "Math", "eqn": "{*A*} + 1"}],
+            "titleline": "{*A*}", "outputlines": []}],
+            "nodes": [], "properties": {"topnodes": []}})");
+        circleFile.close();
+        const QByteArray before = DocumentFile::toText(*t.doc->structure(), t.doc->extras(), 0);
+        const int steps = t.doc->structure()->undoList->size();
+        box.texts.clear();
+        QVERIFY(!t.doc->copyTypesFromFile(circle));
+        QCOMPARE(box.texts, QStringList{"Error - circular reference in math field equations"});
+        QCOMPARE(DocumentFile::toText(*t.doc->structure(), t.doc->extras(), 0), before);
+        QCOMPARE(t.doc->structure()->undoList->size(), steps);
     }
 
     void sortAndNumberThroughTheControl()
@@ -237,8 +349,11 @@ private slots:
         // the shelf has no numbering field: its books number from 1 at its level
         QCOMPARE(t.node("b1")->data.value("No"), QStringLiteral("1"));
         QCOMPARE(t.node("b3")->data.value("No"), QStringLiteral("3"));
+        // an equation reads the numbers
+        QCOMPARE(t.node("b3")->data.value("Twice"), QStringLiteral("6"));
         t.doc->editUndo();
         QVERIFY(t.node("b1")->data.value("No").isEmpty());
+        QVERIFY(t.node("b3")->data.value("Twice").isEmpty());
 
         // the dialog, with its scope rules
         t.select({"b1"});

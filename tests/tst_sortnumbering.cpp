@@ -98,6 +98,35 @@ private slots:
             << true << QStringList{"ann", "zed", "alpha", "beta"};
     }
 
+    // keys that are not numbers keep the order strict: after every number,
+    // equal to each other
+    void sortKeyOrder_data()
+    {
+        QTest::addColumn<QVariant>("a");
+        QTest::addColumn<QVariant>("b");
+        QTest::addColumn<bool>("less");
+        QTest::addColumn<bool>("greater");
+        const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("number, NaN") << QVariant(1.5) << nan << true << false;
+        QTest::newRow("whole number, NaN") << QVariant(qlonglong(7)) << nan << true << false;
+        QTest::newRow("NaN, NaN") << nan << nan << false << false;
+        QTest::newRow("infinity, NaN")
+            << QVariant(std::numeric_limits<double>::infinity()) << nan << true << false;
+        QTest::newRow("numbers") << QVariant(2.0) << QVariant(qlonglong(3)) << true << false;
+    }
+
+    void sortKeyOrder()
+    {
+        QFETCH(QVariant, a);
+        QFETCH(QVariant, b);
+        QFETCH(bool, less);
+        QFETCH(bool, greater);
+        const QString group = QStringLiteral("20_num");
+        QCOMPARE(TreeNode::sortKeyLess({group, a}, {group, b}), less);
+        QCOMPARE(TreeNode::sortKeyLess({group, b}, {group, a}), greater);
+        QVERIFY(!TreeNode::sortKeyLess({group, a}, {group, a}));
+    }
+
     void sortByKeyFields()
     {
         QFETCH(QStringList, children);

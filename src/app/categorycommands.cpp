@@ -1,6 +1,7 @@
 // The document control's category and clone commands.
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -213,42 +214,70 @@ int TreeLocalControl::cloneMatchedNodes()
     const std::vector<TreeSpot *> remembered
         = selection ? selection->selectedSpots() : std::vector<TreeSpot *>();
     const WaitCursor wait;
-    // identical branches share a hash of type, data and children's hashes:
-    // only nodes of one title and one hash are ever compared
-    std::unordered_map<const TreeNode *, std::size_t> hashes;
+    // Identical branches share a hash of type, data and their children's
+    // hashes; only nodes sharing a hash with another are ever titled or
+    // compared. The hashes live in the nodes' scratch storage.
+    std::vector<TreeNode *> hashed;
+    hashed.reserve(std::size_t(m_structure->nodeDict.size()));
     {
+        std::unordered_set<const TreeNode *> clonesDone;
         std::vector<std::pair<TreeNode *, bool>> stack;
-        for (TreeNode *top : m_structure->childList)
-            stack.emplace_back(top, false);
+        for (auto top = m_structure->childList.rbegin(); top != m_structure->childList.rend();
+             ++top)
+            stack.emplace_back(*top, false);
         while (!stack.empty()) {
             auto [node, childrenDone] = stack.back();
             stack.pop_back();
-            if (hashes.count(node))
+            const bool clone = node->spotRefs.size() > 1;
+            if (clone && clonesDone.count(node))
                 continue;
             if (!childrenDone) {
                 stack.emplace_back(node, true);
-                for (TreeNode *child : node->childList)
-                    stack.emplace_back(child, false);
+                for (auto child = node->childList.rbegin(); child != node->childList.rend();
+                     ++child)
+                    stack.emplace_back(*child, false);
                 continue;
             }
-            std::size_t hash = std::hash<const void *>()(node->formatRef);
+            if (clone)
+                clonesDone.insert(node);
+            // the data's entries in any order make the same hash, as they compare equal
+            std::size_t dataHash = 0;
             for (const NodeData::Entry &entry : node->data.entries())
-                hash = hash * 31 + qHash(entry.first) * 17 + qHash(entry.second);
+                dataHash += (qHash(entry.first) * 17 + qHash(entry.second)) * 0x9e3779b97f4a7c15ULL;
+            std::size_t hash = std::hash<const void *>()(node->formatRef) ^ dataHash;
             for (const TreeNode *child : node->childList)
-                hash = hash * 131 + hashes[child];
-            hashes[node] = hash;
+                hash = hash * 131 + child->scratch;
+            node->scratch = hash;
+            hashed.push_back(node);
         }
     }
-    std::map<std::pair<QString, std::size_t>, std::vector<TreeNode *>> byTitle;
-    const auto keyOf
-        = [&hashes](TreeNode *node) { return std::make_pair(node->title(), hashes[node]); };
-    for (TreeNode *node : m_structure->nodeDict)
-        byTitle[keyOf(node)].push_back(node);
-    UndoBase *entry = ChildListUndo::record(*m_structure->undoList, m_structure->childList, true);
+    std::vector<std::pair<std::uint64_t, TreeNode *>> byHash;
+    byHash.reserve(hashed.size());
+    for (TreeNode *node : hashed)
+        byHash.emplace_back(node->scratch, node);
+    std::sort(byHash.begin(), byHash.end());
+    std::map<std::pair<QString, std::uint64_t>, std::vector<TreeNode *>> byTitle;
+    std::unordered_set<const TreeNode *> candidates;
+    for (std::size_t i = 0; i < byHash.size();) {
+        std::size_t end = i + 1;
+        while (end < byHash.size() && byHash[end].first == byHash[i].first)
+            ++end;
+        for (std::size_t k = i; end - i > 1 && k < end; ++k) {
+            TreeNode *node = byHash[k].second;
+            candidates.insert(node);
+            byTitle[{node->title(), node->scratch}].push_back(node);
+        }
+        i = end;
+    }
+    byHash = {};
+    const auto keyOf = [](TreeNode *node) { return std::make_pair(node->title(), node->scratch); };
+    UndoBase *entry = nullptr;
     std::unordered_set<const TreeNode *> mergedAway;
     int changes = 0;
-    for (TreeNode *node : branchOfTops()) {
-        if (mergedAway.count(node) || node->spotRefs.isEmpty())
+    hashed = {};
+    const std::vector<TreeNode *> walk = candidates.empty() ? hashed : branchOfTops();
+    for (TreeNode *node : walk) {
+        if (!candidates.count(node) || mergedAway.count(node) || node->spotRefs.isEmpty())
             continue;
         auto &same = byTitle[keyOf(node)];
         if (same.size() < 2)
@@ -257,6 +286,8 @@ int TreeLocalControl::cloneMatchedNodes()
             if (other == node || mergedAway.count(other) || mergedAway.count(node)
                 || !node->isIdentical(*other))
                 continue;
+            if (!entry)
+                entry = ChildListUndo::record(*m_structure->undoList, m_structure->childList, true);
             ++changes;
             TreeNode *kept = other->spotRefs.size() > node->spotRefs.size() ? other : node;
             TreeNode *gone = kept == node ? other : node;
@@ -274,18 +305,19 @@ int TreeLocalControl::cloneMatchedNodes()
             for (TreeNode *member : branch) {
                 if (member->spotRefs.size() <= goneSpots) {
                     mergedAway.insert(member);
-                    auto &titled = byTitle[keyOf(member)];
-                    titled.erase(std::remove(titled.begin(), titled.end(), member), titled.end());
+                    if (candidates.count(member)) {
+                        auto &titled = byTitle[keyOf(member)];
+                        titled.erase(std::remove(titled.begin(), titled.end(), member),
+                                     titled.end());
+                    }
                     m_structure->nodeDict.remove(member->uId);
                 }
             }
             gone->removeInvalidSpotRefs(true, true);
         }
     }
-    if (changes == 0) {
-        m_structure->undoList->removeLastUndo(entry);
+    if (changes == 0)
         return 0;
-    }
     std::vector<TreeSpot *> valid;
     for (TreeSpot *spot : remembered) {
         if (spot->isValid())

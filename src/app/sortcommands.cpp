@@ -1,5 +1,6 @@
 // The document control's sorting and numbering commands.
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include "app/waitcursor.h"
 #include "formats/nodeformat.h"
 #include "formats/treeformats.h"
+#include "model/mathrecalc.h"
 #include "model/treestructure.h"
 #include "model/undo.h"
 #include "views/treeselection.h"
@@ -89,6 +91,7 @@ bool TreeLocalControl::updateNumbering(NumberingScope scope,
     if (fieldMap.empty())
         return false;
     const WaitCursor wait;
+    bool recalcMath = true;
     TreeSelection *selection = currentSelectionModel();
     std::vector<TreeNode *> starts;
     if (scope != NumberingScope::EntireTree && selection)
@@ -98,18 +101,33 @@ bool TreeLocalControl::updateNumbering(NumberingScope scope,
     // only nodes of a type with a numbering field change: only they are kept for undoing
     {
         std::vector<std::pair<TreeNode *, NodeData>> before;
-        std::unordered_set<const TreeNode *> seen;
+        std::unordered_map<const NodeFormat *, bool> numbered;
+        std::unordered_set<const TreeNode *> clonesSeen;
         std::vector<TreeNode *> stack(starts.rbegin(), starts.rend());
         while (!stack.empty()) {
             TreeNode *node = stack.back();
             stack.pop_back();
-            if (!seen.insert(node).second)
+            if (node->spotRefs.size() > 1 && !clonesSeen.insert(node).second)
                 continue;
-            if (node->formatRef && fieldMap.count(node->formatRef->name))
+            auto type = numbered.find(node->formatRef);
+            if (type == numbered.end())
+                type = numbered
+                           .emplace(node->formatRef,
+                                    node->formatRef && fieldMap.count(node->formatRef->name))
+                           .first;
+            if (type->second)
                 before.emplace_back(node, node->data);
             stack.insert(stack.end(), node->childList.rbegin(), node->childList.rend());
         }
-        DataUndo::recordPrevious(*m_structure->undoList, std::move(before));
+        // numbers feed equations only where one reads a numbering field
+        bool mathAffected = false;
+        for (const auto &entry : fieldMap) {
+            for (const QString &field : entry.second)
+                mathAffected = mathAffected
+                               || MathRecalc::fieldAffectsMath(*m_structure->treeFormats, field);
+        }
+        DataUndo::recordPrevious(*m_structure->undoList, std::move(before), mathAffected);
+        recalcMath = mathAffected;
     }
     const int levelLimit
         = scope == NumberingScope::SelectChildren ? 2 : std::numeric_limits<int>::max();
@@ -119,6 +137,6 @@ bool TreeLocalControl::updateNumbering(NumberingScope scope,
         node->updateNumbering(fieldMap, sequence, levelLimit, completedClones, includeTop,
                               noField == NumberingNoField::ReserveNoField,
                               noField == NumberingNoField::RestartAfterNoField);
-    updateAll();
+    updateAll(true, recalcMath);
     return true;
 }

@@ -17,7 +17,9 @@ bool isNan(const QVariant &value)
     return value.userType() == QMetaType::Double && std::isnan(value.toDouble());
 }
 
-bool keyLess(const TreeNode::SortKey &a, const TreeNode::SortKey &b)
+} // namespace
+
+bool TreeNode::sortKeyLess(const SortKey &a, const SortKey &b)
 {
     if (a.first != b.first)
         return a.first < b.first;
@@ -28,6 +30,8 @@ bool keyLess(const TreeNode::SortKey &a, const TreeNode::SortKey &b)
         return !isNan(a.second) && isNan(b.second);
     return ConditionLine::applyOperator(QStringLiteral("<"), a.second, b.second);
 }
+
+namespace {
 
 // Children in the order of their keys, made once per child.
 template <class Key, class Less>
@@ -100,8 +104,8 @@ void TreeNode::sortChildrenByField(bool recursive, bool forward)
                 positionForward = !positionForward;
             stableSortBy<SortKey>(
                 node->childList,
-                [level](const TreeNode *child) { return child->fieldSortKey(int(level)); }, keyLess,
-                !positionForward);
+                [level](const TreeNode *child) { return child->fieldSortKey(int(level)); },
+                sortKeyLess, !positionForward);
         }
     }
 }
@@ -126,43 +130,65 @@ void TreeNode::updateNumbering(const std::map<QString, QStringList> &fieldMap,
         typeFields.emplace(type, fields);
         return fields;
     };
-    // one node: its number written, its children's sequence returned
-    const auto numberOne = [&](TreeNode *node, std::vector<int> &seq, bool numbered) {
-        std::vector<int> childSeq = seq;
+    // A level's sequence with its numbers but the last already joined, so
+    // that each node costs one number's text.
+    struct Level
+    {
+        std::vector<int> seq;
+        QString prefix;
+    };
+    const auto joined = [](const std::vector<int> &seq, std::size_t count) {
+        QString text;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += QString::number(seq[i]);
+            text += QLatin1Char('.');
+        }
+        return text;
+    };
+    // one node numbered; the level its children are numbered at returned
+    // when wanted (a copy of the node's own before its number is used)
+    const auto numberOne = [&](TreeNode *node, Level &level, bool numbered, bool wantChildLevel) {
+        Level childLevel;
+        if (wantChildLevel)
+            childLevel = level;
         if (!numbered)
-            return childSeq;
+            return childLevel;
+        std::vector<int> &seq = level.seq;
         const QStringList *fields = fieldsOf(node->formatRef);
         const bool hasFields = fields != nullptr;
+        QString text;
+        if (hasFields || (reserveNums && wantChildLevel))
+            text = level.prefix + QString::number(seq.back());
         if (hasFields) {
-            QString text;
-            for (std::size_t i = 0; i < seq.size(); ++i) {
-                if (i > 0)
-                    text += QLatin1Char('.');
-                text += QString::number(seq[i]);
-            }
             for (const QString &field : *fields)
                 node->data.insert(field, text);
         }
         if (hasFields || reserveNums) {
-            childSeq.push_back(1);
+            if (wantChildLevel) {
+                childLevel.seq.push_back(1);
+                childLevel.prefix = text + QLatin1Char('.');
+            }
             ++seq.back();
         }
         if (restart && !hasFields)
             seq.back() = 1;
         if (node->spotRefs.size() > 1)
             completedClones.insert(node);
-        return childSeq;
+        return childLevel;
     };
     struct Frame
     {
         TreeNode *node;
-        std::vector<int> childSeq;
+        Level childLevel;
         int levelLimit;
         std::size_t next;
     };
+    Level top{sequence, joined(sequence, sequence.empty() ? 0 : sequence.size() - 1)};
+    Frame root{this, numberOne(this, top, includeRoot, true), levelLimit, 0};
+    sequence = std::move(top.seq);
     // iterative, so that no depth of tree can exhaust the stack
     std::vector<Frame> stack;
-    stack.push_back({this, numberOne(this, sequence, includeRoot), levelLimit, 0});
+    stack.push_back(std::move(root));
     while (!stack.empty()) {
         Frame &frame = stack.back();
         if (frame.levelLimit <= 0 || frame.next >= frame.node->childList.size()) {
@@ -174,8 +200,10 @@ void TreeNode::updateNumbering(const std::map<QString, QStringList> &fieldMap,
         // siblings still are
         if (child->spotRefs.size() > 1 && completedClones.count(child))
             continue;
-        std::vector<int> childSeq = numberOne(child, frame.childSeq, true);
         const int limit = frame.levelLimit - 1;
-        stack.push_back({child, std::move(childSeq), limit, 0});
+        const bool descend = limit > 0 && !child->childList.empty();
+        Level childLevel = numberOne(child, frame.childLevel, true, descend);
+        if (descend)
+            stack.push_back({child, std::move(childLevel), limit, 0});
     }
 }

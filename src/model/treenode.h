@@ -238,6 +238,9 @@ public:
     // The key at a key position: the field type's sort group, then the
     // compare value; an empty group, sorting first, past the type's keys.
     SortKey fieldSortKey(int level = 0) const;
+    // A strict weak order of keys: by group, then value; a value that is not a
+    // number after every number.
+    static bool sortKeyLess(const SortKey &a, const SortKey &b);
     QString titleSortKey() const;
     void sortChildrenByTitle(bool recursive = true, bool forward = true);
     void sortChildrenByField(bool recursive = true, bool forward = true);
