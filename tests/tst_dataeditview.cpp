@@ -32,6 +32,7 @@
 #include "settings/commandset.h"
 #include "settings/options.h"
 #include "views/dataeditview.h"
+#include "views/dateeditors.h"
 #include "views/fieldeditors.h"
 #include "views/treemodel.h"
 #include "views/treeselection.h"
@@ -597,6 +598,64 @@ private slots:
         QTRY_VERIFY(!t.upper->inLinkSelectActive);
         QVERIFY(
             t.node("b")->data.value("Notes").endsWith(QStringLiteral("<a href=\"#c\">Corn</a>")));
+    }
+
+    // A date picked in the calendar, a time set in the clock dialog and an
+    // internal link set by clicking its target in the tree, each stored in the
+    // node and undone; the link then followed to its target.
+    void dateTimeAndLinkThroughTheWindow()
+    {
+        const QByteArray text = R"({"formats": [{"formatname": "EVENT", "fields": [
+            {"fieldname": "Name", "fieldtype": "Text"}, {"fieldname": "When", "fieldtype": "Date"},
+            {"fieldname": "At", "fieldtype": "Time"},
+            {"fieldname": "Ref", "fieldtype": "InternalLink"}],
+            "titleline": "{*Name*}", "outputlines": ["{*Name*}"]}], "nodes": [
+            {"uid": "e", "format": "EVENT", "data": {"Name": "Party"}, "children": []},
+            {"uid": "x", "format": "EVENT", "data": {"Name": "Venue"}, "children": []}],
+            "properties": {"topnodes": ["e", "x"]}})";
+        Opened t = open(QStringLiteral("event.qrrx"), text);
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.select({"e"});
+        TreeNode *event = t.node("e");
+
+        auto *date = dynamic_cast<DateEditor *>(t.edit(2));
+        QVERIFY(date);
+        date->showPopup();
+        QVERIFY(date->hasOpenDialog());
+        emit date->calendar()->clicked(QDate(2025, 3, 14));
+        QVERIFY(!date->hasOpenDialog());
+        QCOMPARE(event->data.value("When"), QStringLiteral("2025-03-14"));
+
+        auto *time = dynamic_cast<TimeEditor *>(t.edit(3));
+        QVERIFY(time);
+        time->showPopup();
+        QVERIFY(time->dialog() && time->hasOpenDialog());
+        time->dialog()->hourBox()->setValue(9);
+        time->dialog()->minuteBox()->setValue(30);
+        time->dialog()->amPmBox()->setPm(true);
+        time->hidePopup();
+        QTRY_COMPARE(event->data.value("At").left(8), QStringLiteral("21:30:00"));
+
+        auto *link = dynamic_cast<IntLinkEditor *>(t.edit(4));
+        QVERIFY(link);
+        link->showPopup();
+        QVERIFY(t.upper->inLinkSelectActive);
+        emit t.window->treeView->skippedMouseSelect(t.node("x"));
+        QTRY_VERIFY(!t.upper->inLinkSelectActive);
+        QVERIFY(event->data.value("Ref").contains(QStringLiteral("#x")));
+        QCOMPARE(t.window->treeView->treeSelection()->currentSpot()->nodeRef, event);
+        link->goToTarget();
+        QTRY_COMPARE(t.window->treeView->treeSelection()->currentSpot()->nodeRef, t.node("x"));
+
+        t.doc->editUndo();
+        QVERIFY(event->data.value("Ref").isEmpty());
+        QCOMPARE(event->data.value("When"), QStringLiteral("2025-03-14"));
+        for (int step = 0; step < 4 && !event->data.value("At").isEmpty(); ++step)
+            t.doc->editUndo();
+        QVERIFY(event->data.value("At").isEmpty());
+        QCOMPARE(event->data.value("When"), QStringLiteral("2025-03-14"));
+        t.doc->editUndo();
+        QVERIFY(event->data.value("When").isEmpty());
     }
 
     void droppedFiles()

@@ -7,10 +7,12 @@
 
 #include "dialogs/linkdialogs.h"
 #include "formats/fieldformat.h"
+#include "modalanswer.h"
 #include "model/documentfile.h"
 #include "model/treestructure.h"
 #include "processutil.h"
 #include "views/dateeditors.h"
+#include "views/outputview.h"
 
 namespace {
 
@@ -154,6 +156,59 @@ private slots:
         QVERIFY(!editor.hasOpenDialog());
         editor.addDroppedUrl(QStringLiteral("/tmp/dropped file.txt"));
         QCOMPARE(editor.address(), QStringLiteral("/tmp/dropped file.txt"));
+    }
+
+    // A link to a program runs it only when the user says so; the desktop's
+    // opener (a stand-in on the search path) gets the file otherwise.
+    void executableLinkAsksFirst()
+    {
+        const QDir bin(m_env.root.filePath("bïn"));
+        QVERIFY(bin.mkpath("."));
+        const QString log = m_env.root.filePath("opened.txt");
+        QFile opener(bin.filePath("xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + log.toUtf8() + "\"\n");
+        opener.close();
+        opener.setPermissions(opener.permissions() | QFile::ExeOwner);
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.absolutePath().toLocal8Bit() + ':' + oldPath);
+
+        const QString program = m_env.root.filePath("prögram.sh");
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        const QString question = program + " is a program.\nRun it?";
+        {
+            BoxAnswer box(QMessageBox::No);
+            OutputView::openExternalLink(nullptr, "file://" + program, m_env.root.path());
+            QCOMPARE(box.texts, QStringList{question});
+            QVERIFY(!QFile::exists(log));
+        }
+        {
+            BoxAnswer box(QMessageBox::Yes);
+            OutputView::openExternalLink(nullptr, "prögram.sh", m_env.root.path());
+            QCOMPARE(box.texts, QStringList{question});
+        }
+        // a plain document opens without a question
+        const QString document = m_env.root.filePath("nötes.txt");
+        QFile notes(document);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        {
+            BoxAnswer box(QMessageBox::No);
+            OutputView::openExternalLink(nullptr, "file://" + document, m_env.root.path());
+            QVERIFY(box.texts.isEmpty());
+        }
+        qputenv("PATH", oldPath);
+        QFile opened(log);
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        const QStringList lines
+            = QString::fromUtf8(opened.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith("prögram.sh"));
+        QVERIFY(lines[1].endsWith("nötes.txt"));
     }
 
     void pictureDialogAndBound()

@@ -109,6 +109,27 @@ private slots:
         QCOMPARE(t.doc->structure()->childList.size(), std::size_t(1));
     }
 
+    // a node deleted through one window's list leaves no other window's
+    // selection pointing at it
+    void deletionClearsOtherWindowsSelections()
+    {
+        Opened t = open("windows.qrrx");
+        QVERIFY(QTest::qWaitForWindowExposed(t.window));
+        t.doc->windowNew();
+        TreeWindow *other = t.doc->activeWindow();
+        QVERIFY(other && other != t.window);
+        other->treeView->treeSelection()->selectSpots({t.node("b")->spotByNumber(0)});
+        t.select({"p1"});
+        t.window->titleViews[1]->setPlainText("Apple\nKiwi");
+        QCOMPARE(childTitles(t.node("p1")), QStringList({"Apple", "Kiwi"}));
+        QApplication::processEvents();
+        for (TreeSpot *spot : other->treeView->treeSelection()->selectedSpots())
+            QVERIFY(spot->isValid());
+        TreeSpot *current = other->treeView->treeSelection()->currentSpot();
+        QVERIFY(!current || current->isValid());
+        other->close();
+    }
+
     void parentLinesRenameOnly()
     {
         Opened t = open("parents.qrrx");
