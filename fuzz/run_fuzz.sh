@@ -7,10 +7,31 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$src/build-fuzz}
 cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUARRIX_FUZZ=ON -DSANITIZE=ON -DQUARRIX_TESTS=OFF -DQUARRIX_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_document fuzz_equation fuzz_instancemessage fuzz_options fuzz_container \
-    fuzz_replace
-mkdir -p "$build/corpus/document" "$build/corpus/equation" "$build/corpus/instancemessage" \
-    "$build/corpus/options" "$build/corpus/container" "$build/corpus/replace"
+targets=${FUZZ_TARGETS:-document equation instancemessage options container replace import_text \
+    import_oldxml import_xml import_bookmarks import_treepad import_odf}
+cmake --build "$build" -j"$(nproc)" --target $(printf 'fuzz_%s ' $targets)
+for target in document equation instancemessage options container replace import_text import_oldxml \
+    import_xml import_bookmarks import_treepad import_odf; do
+    mkdir -p "$build/corpus/$target"
+done
+# the import test files seed their families (a leading byte picks the import)
+for file in "$src"/tests/data/import/*; do
+    base=$(basename "$file")
+    case "$base" in
+    *.titles | *.py) ;;
+    outline.txt) { printf '\0'; cat "$file"; } > "$build/corpus/import_text/$base" ;;
+    levels.csv) { printf '\1'; cat "$file"; } > "$build/corpus/import_text/$base" ;;
+    table.csv) { printf '\2'; cat "$file"; } > "$build/corpus/import_text/$base" ;;
+    table.tsv) { printf '\3'; cat "$file"; } > "$build/corpus/import_text/$base" ;;
+    *.txt) { printf '\5'; cat "$file"; } > "$build/corpus/import_text/$base" ;;
+    *.qrx) cp "$file" "$build/corpus/import_oldxml/" ;;
+    *.xml) cp "$file" "$build/corpus/import_xml/" ;;
+    *.html) { printf '\0'; cat "$file"; } > "$build/corpus/import_bookmarks/$base" ;;
+    *.xbel) { printf '\1'; cat "$file"; } > "$build/corpus/import_bookmarks/$base" ;;
+    *.hjt) cp "$file" "$build/corpus/import_treepad/" ;;
+    *.odt) cp "$file" "$build/corpus/import_odf/" ;;
+    esac
+done
 cp "$src"/tests/data/json-test-suite/test_parsing/*.json "$build/corpus/document/"
 cp "$src"/tests/data/*.qrrx "$build/corpus/document/"
 for doc in "$src"/tests/data/*.qrrx; do
@@ -26,7 +47,7 @@ while IFS= read -r line; do # one seed equation per line
 done < "$src/fuzz/equation_seeds.txt"
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$src/tools/ubsan.supp
-for target in ${FUZZ_TARGETS:-document equation instancemessage options container replace}; do
+for target in $targets; do
     dict=()
     [ -f "$src/fuzz/$target.dict" ] && dict=(-dict="$src/fuzz/$target.dict")
     "$build/fuzz/fuzz_$target" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=20 \

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -10,6 +12,7 @@
 #include "app/treemaincontrol.h"
 #include "dialogs/exceptiondialog.h"
 #include "dialogs/radiochoicedialog.h"
+#include "modalanswer.h"
 #include "processutil.h"
 #include "testutil.h"
 #include "views/treemodel.h"
@@ -89,7 +92,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("invalid") << QByteArray("not a document") << "Error - invalid Quarrix file ";
+        // a file of no known format offers the imports; cancelled, nothing opens
+        QTest::newRow("invalid") << QByteArray("not a document")
+                                 << "\"bad-invalid.qrrx\" is not a valid Quarrix file.\n\nUse "
+                                    "an import filter?";
         QTest::newRow("missing") << QByteArray() << "Error - could not read file ";
     }
 
@@ -102,16 +108,24 @@ private slots:
         if (!content.isEmpty())
             writeDoc(path, content);
         QString shown;
-        QTimer::singleShot(0, [&shown] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
-                    shown = box->text();
-                    box->accept();
-                }
+        ModalAnswer answer([&shown](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                shown = box->text() + box->informativeText();
+                box->accept();
+                return true;
             }
+            if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+                for (QGroupBox *group : dialog->findChildren<QGroupBox *>()) {
+                    if (group->title() == QLatin1String("Invalid File"))
+                        shown = group->findChild<QLabel *>()->text();
+                }
+                dialog->reject();
+                return true;
+            }
+            return false;
         });
         TreeMainControl control({path});
-        QCOMPARE(shown, message + path);
+        QCOMPARE(shown, content.isEmpty() ? message + path : message);
         QCOMPARE(control.localControls().size(), std::size_t(1));
         QCOMPARE(control.activeControl()->filePath(), QString());
     }

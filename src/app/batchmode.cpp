@@ -11,6 +11,7 @@
 
 #include "app/documentopen.h"
 #include "app/filecontainer.h"
+#include "io/importcontrol.h"
 #include "io/textexport.h"
 
 namespace {
@@ -225,6 +226,50 @@ int exportUnguarded(const QString &exportName,
     return 0;
 }
 
+int importUnguarded(const QString &importName,
+                    const QString &outPath,
+                    const QString &inPath,
+                    const BatchMode::Options &options)
+{
+    const ImportMethodInfo *method = ImportControl::methodByBatchName(importName);
+    if (!method) {
+        printLine(stderr, BatchText::tr("quarrix: unknown import \"%1\"; valid imports are: %2")
+                              .arg(importName, BatchMode::importNames().join(QLatin1String(", "))));
+        return 1;
+    }
+    std::optional<QString> password;
+    if (!readPassword(options.passwordFile, password))
+        return 1;
+    OnePassword passwords(password);
+    ImportControl importer(inPath);
+    importer.passwords = &passwords;
+    DocumentReadResult content;
+    content.structure = importer.runImport(method->method);
+    if (importer.readFailed) {
+        printLine(
+            stderr,
+            BatchText::tr("quarrix: %1: could not read file: %2").arg(inPath, importer.readError));
+        return 1;
+    }
+    if (!content.structure) {
+        const QString reason
+            = importer.errorMessage.isEmpty()
+                  ? BatchText::tr("improper format")
+                  : BatchText::tr("improper format: %1").arg(importer.errorMessage);
+        printLine(stderr, BatchText::tr("quarrix: %1: %2").arg(inPath, reason));
+        return 1;
+    }
+    QString error;
+    if (!FileContainer::save(*content.structure, content.extras, outPath,
+                             DocumentOpener::saveIndent(), false, std::nullopt, &error)) {
+        printLine(stderr,
+                  BatchText::tr("quarrix: %1: could not write file: %2").arg(outPath, error));
+        return 1;
+    }
+    releaseForExit(content);
+    return 0;
+}
+
 } // namespace
 
 int BatchMode::saveAs(const QString &outPath, const QString &inPath, const Options &options)
@@ -246,5 +291,22 @@ QStringList BatchMode::exportNames()
     QStringList names;
     for (const BatchExport &entry : batchExports)
         names.append(QLatin1String(entry.name));
+    return names;
+}
+
+int BatchMode::importDocument(const QString &importName,
+                              const QString &outPath,
+                              const QString &inPath,
+                              const Options &options)
+{
+    return guardMemory(outPath,
+                       [&] { return importUnguarded(importName, outPath, inPath, options); });
+}
+
+QStringList BatchMode::importNames()
+{
+    QStringList names;
+    for (const ImportMethodInfo &info : ImportControl::methods())
+        names.append(QLatin1String(info.batchName));
     return names;
 }

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// Headless conversions: `quarrix --save-as OUT [FILE]` and
-// `quarrix --export NAME --output OUT FILE`. They show no window, start no
-// server, never prompt and never write option files.
+// Headless conversions: `quarrix --save-as OUT [FILE]`,
+// `quarrix --export NAME --output OUT FILE` and `quarrix --import NAME --output OUT FILE`. They
+// show no window, start no server, never prompt and never write option files.
 namespace BatchMode {
 
 struct Options
@@ -24,5 +24,12 @@ int exportDocument(const QString &exportName,
                    const QString &inPath,
                    const Options &options = Options());
 QStringList exportNames();
+// Reads FILE with the import NAME (one of importNames()) and writes the new
+// document to OUT as a save does.
+int importDocument(const QString &importName,
+                   const QString &outPath,
+                   const QString &inPath,
+                   const Options &options = Options());
+QStringList importNames();
 
 } // namespace BatchMode

@@ -93,8 +93,8 @@ bool isHeadless(int argc, char *argv[])
         const QByteArray arg(argv[i]);
         if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "-v")
             return true;
-        for (const char *option :
-             {"--save-as", "--export", "--output", "--compress", "--encrypt", "--password-file"}) {
+        for (const char *option : {"--save-as", "--export", "--import", "--output", "--compress",
+                                   "--encrypt", "--password-file"}) {
             if (arg == option || arg.startsWith(QByteArray(option) + '='))
                 return true;
         }
@@ -117,8 +117,15 @@ struct CommandLine
                      "exit, without a window")
             .arg(BatchMode::exportNames().join(QLatin1String(", "))),
         QStringLiteral("NAME")};
+    QCommandLineOption importName{
+        QStringLiteral("import"),
+        MainText::tr("import FILE with the import NAME (%1) into a new document written to the "
+                     "file given by --output and exit, without a window")
+            .arg(BatchMode::importNames().join(QLatin1String(", "))),
+        QStringLiteral("NAME")};
     QCommandLineOption output{QStringLiteral("output"),
-                              MainText::tr("the file that --export writes"), QStringLiteral("OUT")};
+                              MainText::tr("the file that --export or --import writes"),
+                              QStringLiteral("OUT")};
     QCommandLineOption compress{QStringLiteral("compress"),
                                 MainText::tr("--save-as writes a gzip-compressed file")};
     QCommandLineOption encrypt{
@@ -139,14 +146,17 @@ struct CommandLine
                          "document) to OUT without opening a window; exit status 1 on failure.\n"
                          "OUT is plain unless --compress or --encrypt is given.")
             + QLatin1Char('\n')
-            + MainText::tr(
-                "Text export: quarrix --export NAME --output OUT FILE writes the whole\n"
-                "tree of FILE to OUT in the export format NAME, also without a window."));
+            + MainText::tr("Text export: quarrix --export NAME --output OUT FILE writes the whole\n"
+                           "tree of FILE to OUT in the export format NAME, also without a window.")
+            + QLatin1Char('\n')
+            + MainText::tr("Import: quarrix --import NAME --output OUT FILE reads FILE of another\n"
+                           "format with the import NAME and writes the new document to OUT."));
         parser.addHelpOption();
         parser.addVersionOption();
         parser.addOption(lang);
         parser.addOption(saveAs);
         parser.addOption(exportName);
+        parser.addOption(importName);
         parser.addOption(output);
         parser.addOption(compress);
         parser.addOption(encrypt);
@@ -186,6 +196,7 @@ int runHeadless(int argc, char *argv[])
     const QCommandLineParser &parser = commandLine.parser;
     const QStringList files = parser.positionalArguments();
     const bool exporting = parser.isSet(commandLine.exportName);
+    const bool importing = parser.isSet(commandLine.importName);
     BatchMode::Options options;
     options.compress = parser.isSet(commandLine.compress);
     options.encrypt = parser.isSet(commandLine.encrypt);
@@ -195,18 +206,32 @@ int runHeadless(int argc, char *argv[])
     if ((options.compress || options.encrypt) && !parser.isSet(commandLine.saveAs))
         return usageError(MainText::tr("quarrix: --compress and --encrypt are only used with "
                                        "--save-as"));
-    if (!options.passwordFile.isEmpty() && !parser.isSet(commandLine.saveAs) && !exporting)
-        return usageError(MainText::tr("quarrix: --password-file is only used with --save-as or "
-                                       "--export"));
+    if (!options.passwordFile.isEmpty() && !parser.isSet(commandLine.saveAs) && !exporting
+        && !importing)
+        return usageError(MainText::tr("quarrix: --password-file is only used with --save-as, "
+                                       "--export or --import"));
     if (options.encrypt && options.passwordFile.isEmpty())
         return usageError(MainText::tr("quarrix: --encrypt needs --password-file FILE"));
     if (options.passwordFile != QLatin1String("-") && !options.passwordFile.isEmpty())
         options.passwordFile = absolutePath(options.passwordFile);
+    if (importing) {
+        if (parser.isSet(commandLine.saveAs) || exporting)
+            return usageError(
+                MainText::tr("quarrix: --import cannot be combined with --save-as or --export"));
+        if (!parser.isSet(commandLine.output))
+            return usageError(MainText::tr("quarrix: --import needs --output OUT"));
+        if (files.size() != 1)
+            return usageError(MainText::tr("quarrix: --import takes exactly one input file"));
+        return BatchMode::importDocument(parser.value(commandLine.importName),
+                                         absolutePath(parser.value(commandLine.output)),
+                                         absolutePath(files.first()), options);
+    }
     if (exporting || parser.isSet(commandLine.output)) {
         if (parser.isSet(commandLine.saveAs))
             return usageError(MainText::tr("quarrix: --save-as and --export cannot be combined"));
         if (!exporting)
-            return usageError(MainText::tr("quarrix: --output is only used with --export"));
+            return usageError(
+                MainText::tr("quarrix: --output is only used with --export or --import"));
         if (!parser.isSet(commandLine.output))
             return usageError(MainText::tr("quarrix: --export needs --output OUT"));
         if (files.size() != 1)

@@ -33,8 +33,10 @@
 #include "dialogs/finddialogs.h"
 #include "dialogs/optiondialog.h"
 #include "dialogs/passworddialog.h"
+#include "dialogs/radiochoicedialog.h"
 #include "dialogs/sortdialogs.h"
 #include "dialogs/templatedialog.h"
+#include "io/importcontrol.h"
 #include "model/treestructure.h"
 #include "settings/configlocation.h"
 #include "settings/editorformats.h"
@@ -408,7 +410,6 @@ void TreeMainControl::openFile(const QString &path,
                                bool checkModified,
                                bool importOnFail)
 {
-    Q_UNUSED(importOnFail)
     const QString absPath = QFileInfo(path).absoluteFilePath();
     bool activeHasPath = m_activeControl && m_activeControl->filePath() == absPath;
     if (!activeHasPath) {
@@ -451,12 +452,33 @@ void TreeMainControl::openFile(const QString &path,
             tr("Error - could not read file {0}").replace(QLatin1String("{0}"), absPath));
         m_recentFiles->removeItem(absPath);
         break;
-    case OpenedDocument::Status::NotADocument:
-        QMessageBox::warning(
-            nullptr, QStringLiteral("Quarrix"),
-            tr("Error - invalid Quarrix file {0}").replace(QLatin1String("{0}"), absPath));
-        m_recentFiles->removeItem(absPath);
+    case OpenedDocument::Status::NotADocument: {
+        // the older XML format first, without a word; then the other imports
+        ImportControl importer(absPath);
+        importer.passwords = &source;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::unique_ptr<TreeStructure> structure = importer.importOldQuarrix();
+        QApplication::restoreOverrideCursor();
+        if (structure) {
+            m_recentFiles->addItem(absPath);
+        } else if (importOnFail) {
+            structure = interactiveImport(importer, true);
+        } else {
+            QMessageBox::warning(
+                nullptr, QStringLiteral("Quarrix"),
+                tr("Error - invalid Quarrix file {0}").replace(QLatin1String("{0}"), absPath));
+            m_recentFiles->removeItem(absPath);
+        }
+        if (structure) {
+            DocumentReadResult content;
+            content.structure = std::move(structure);
+            TreeLocalControl *control
+                = createLocalControl(absPath, std::move(content), forceNewWindow);
+            control->expandRootNodes();
+            control->imported = true;
+        }
         break;
+    }
     case OpenedDocument::Status::NoPassword:
         break; // the user cancelled the password prompt
     }
@@ -746,13 +768,78 @@ void TreeMainControl::fileOpenSample()
 
 void TreeMainControl::fileImport()
 {
-    // other formats come through the same opening chain until their imports exist
     QWidget *parent = m_activeControl ? m_activeControl->activeWindow() : nullptr;
-    const QString path
-        = QFileDialog::getOpenFileName(parent, tr("Quarrix - Open File"), defaultPathObj(true),
-                                       globalref::fileFilter(QStringLiteral("all")));
-    if (!path.isEmpty())
-        openFile(path, false, true);
+    OpenPasswords source(passwords, parent);
+    ImportControl importer;
+    importer.passwords = &source;
+    std::unique_ptr<TreeStructure> structure = interactiveImport(importer, false);
+    if (!structure || !mayReplaceActive())
+        return;
+    DocumentReadResult content;
+    content.structure = std::move(structure);
+    TreeLocalControl *control = createLocalControl(importer.pathObj, std::move(content), false);
+    control->expandRootNodes();
+    control->imported = true;
+}
+
+std::unique_ptr<TreeStructure> TreeMainControl::interactiveImport(ImportControl &importer,
+                                                                  bool addWarning)
+{
+    QWidget *parent = m_activeControl ? m_activeControl->activeWindow() : nullptr;
+    std::vector<RadioChoiceDialog::Entry> choices;
+    const char *group = nullptr;
+    for (const ImportMethodInfo &info : ImportControl::methods()) {
+        if (!group || qstrcmp(group, info.group) != 0) {
+            group = info.group;
+            choices.emplace_back(ImportControl::tr(group), std::nullopt);
+        }
+        choices.emplace_back(ImportControl::tr(info.dialogText), QVariant(int(info.method)));
+    }
+    RadioChoiceDialog dialog(tr("Import File"), tr("Choose Import Method"), choices, parent);
+    if (addWarning)
+        dialog.addLabelBox(
+            tr("Invalid File"),
+            tr("\"{0}\" is not a valid Quarrix file.\n\nUse an import filter?")
+                .replace(QLatin1String("{0}"), QFileInfo(importer.pathObj).fileName()));
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    const auto method = ImportMethod(dialog.selectedValue().toInt());
+    const ImportMethodInfo *info = nullptr;
+    for (const ImportMethodInfo &entry : ImportControl::methods()) {
+        if (entry.method == method)
+            info = &entry;
+    }
+    if (!info)
+        return nullptr;
+    if (importer.pathObj.isEmpty()) {
+        const QString filters = globalref::fileFilter(QLatin1String(info->filterKey))
+                                + QStringLiteral(";;")
+                                + globalref::fileFilter(QStringLiteral("all"));
+        const QString path = QFileDialog::getOpenFileName(parent, tr("Quarrix - Import File"),
+                                                          defaultPathObj(true), filters);
+        if (path.isEmpty())
+            return nullptr;
+        importer.pathObj = path;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::unique_ptr<TreeStructure> structure = importer.runImport(method);
+    QApplication::restoreOverrideCursor();
+    if (importer.readFailed) {
+        QMessageBox::warning(
+            parent, QStringLiteral("Quarrix"),
+            tr("Error - could not read file {0}").replace(QLatin1String("{0}"), importer.pathObj));
+        return nullptr;
+    }
+    if (!structure) {
+        QString text
+            = tr("Error - improper format in {0}").replace(QLatin1String("{0}"), importer.pathObj);
+        if (!importer.errorMessage.isEmpty())
+            text += QLatin1Char('\n') + importer.errorMessage;
+        importer.errorMessage.clear();
+        QMessageBox::warning(parent, QStringLiteral("Quarrix"), text);
+        return nullptr;
+    }
+    return structure;
 }
 
 void TreeMainControl::dataVisualConfig()

@@ -26,6 +26,7 @@ class QLocalServer;
 class QStatusBar;
 class QSystemTrayIcon;
 class QWidget;
+class ImportControl;
 class TreeLocalControl;
 
 // The one global controller: single instance, the open documents and the
@@ -62,6 +63,10 @@ public:
     // Offers an auto-save backup of path; false when the opening must stop
     // (cancelled, or the backup was restored in its place).
     bool checkAutoSave(const QString &path, bool forceNewWindow = false);
+    // Asks for an import method (with the invalid-file warning when
+    // addWarning) and, unless the importer has a file, for the file; then
+    // imports it, telling the user why when it fails.
+    std::unique_ptr<TreeStructure> interactiveImport(ImportControl &importer, bool addWarning);
     void updateLocalControlRef(TreeLocalControl *control);
     void removeLocalControlRef(TreeLocalControl *control);
 

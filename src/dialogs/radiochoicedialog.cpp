@@ -48,7 +48,10 @@ void RadioChoiceDialog::addLabelBox(const QString &heading, const QString &text)
 {
     auto *box = new QGroupBox(heading, this);
     auto *layout = new QVBoxLayout(box);
-    layout->addWidget(new QLabel(text, box));
+    // the text may quote a file name, which is never markup
+    auto *label = new QLabel(text, box);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
     m_topLayout->insertWidget(0, box);
 }
 
