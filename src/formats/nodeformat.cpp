@@ -681,6 +681,18 @@ QStringList NodeFormat::formatOutput(const TreeNode &node,
 
 bool NodeFormat::extractTitleData(const QString &titleString, NodeData &data) const
 {
+    // a title of one field, the usual case, takes its first line without an
+    // expression: imports set a million titles this way
+    if (m_titleLine.size() == 1 && m_titleLine.front().field) {
+        TextField *field = m_titleLine.front().field;
+        const int end = int(titleString.indexOf(QLatin1Char('\n')));
+        const std::optional<QString> stored
+            = field->storedTextFromTitle(end < 0 ? titleString : titleString.left(end));
+        if (!stored)
+            return false;
+        data.insert(field->name, *stored);
+        return true;
+    }
     QString pattern;
     std::vector<TextField *> fields;
     QString literalText;
