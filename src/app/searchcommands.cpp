@@ -269,9 +269,9 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
             continue;
         auto fields = fieldsByType.find(node->formatRef);
         if (fields == fieldsByType.end())
-            fields
-                = fieldsByType.emplace(node->formatRef, searchFields(*node->formatRef, fieldName))
-                      .first;
+            fields = fieldsByType
+                         .emplace(node->formatRef, searchFields(*node->formatRef, fieldName, true))
+                         .first;
         std::optional<NodeData> previous;
         const ReplaceResult replaced = searchReplaceFields(
             *node, fields->second, criteria.searchText, regExp, 0, replaceText, true, &previous);

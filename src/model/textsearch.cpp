@@ -408,15 +408,25 @@ ReplaceCriteria replaceCriteria(const QString &text, FindReplaceType how)
     return criteria;
 }
 
-std::vector<SearchField> searchFields(const NodeFormat &format, const QString &fieldName)
+std::vector<SearchField>
+searchFields(const NodeFormat &format, const QString &fieldName, bool remember)
 {
     std::vector<SearchField> fields;
+    const auto add = [&fields, remember](TextField *field) {
+        const bool html = editsHtml(*field);
+        // an internal link's editor text names its target's title, which the
+        // stored text alone does not give
+        const bool byValue
+            = remember && !html && field->editorClassName() != QLatin1String("IntLinkEditor");
+        fields.push_back(
+            {field, html, byValue ? std::make_shared<QHash<QString, QString>>() : nullptr});
+    };
     if (!fieldName.isEmpty()) {
         if (TextField *field = format.fieldByName(fieldName))
-            fields.push_back({field, editsHtml(*field)});
+            add(field);
     } else {
         for (const auto &field : format.fields())
-            fields.push_back({field.get(), editsHtml(*field)});
+            add(field.get());
     }
     return fields;
 }
@@ -447,7 +457,7 @@ ReplaceResult searchReplaceFields(TreeNode &node,
 {
     ReplaceResult reported;
     int matchCount = 0;
-    for (const auto &[field, html] : fields) {
+    for (const auto &[field, html, editorTexts] : fields) {
         // in stored HTML only what a reader sees is searched
         if (html && !regExp && !searchText.isEmpty()) {
             // text without markup is its own visible text: most fields are
@@ -457,7 +467,23 @@ ReplaceResult searchReplaceFields(TreeNode &node,
                 || (stored && !containsIgnoringCase(*stored, searchText) && !hasMarkup(*stored)))
                 continue;
         }
-        const std::optional<QString> editor = field->editorText(node);
+        std::optional<QString> editor;
+        if (editorTexts) {
+            const QString *stored = node.data.find(field->name);
+            const QString key = stored ? *stored : QString();
+            const auto known = editorTexts->constFind(key);
+            if (known != editorTexts->constEnd()) {
+                editor = known.value();
+            } else {
+                editor = field->editorText(node);
+                // values that never repeat are not worth keeping beyond a bound
+                constexpr int maxRemembered = 65536;
+                if (editor && editorTexts->size() < maxRemembered)
+                    editorTexts->insert(key, *editor);
+            }
+        } else {
+            editor = field->editorText(node);
+        }
         const QString fieldText = editor ? *editor : node.data.value(field->name);
         const VisibleText visible = html ? VisibleText::fromHtml(fieldText) : VisibleText();
         const QString &subject = html ? visible.text : fieldText;

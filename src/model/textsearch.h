@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -62,15 +64,21 @@ struct ReplaceCriteria
 ReplaceCriteria replaceCriteria(const QString &text, FindReplaceType how);
 
 // A field a replace search looks at, and whether its stored form is HTML, of
-// which only the visible text is searched.
+// which only the visible text is searched. Converted fields (numbers, dates,
+// choices) remember the editor texts of the stored values met so far: over a
+// big document the same values come again and again.
 struct SearchField
 {
     TextField *field;
     bool html;
+    std::shared_ptr<QHash<QString, QString>> editorTexts;
 };
 
-// The fields of the type that a replace search looks at: the named one, or all.
-std::vector<SearchField> searchFields(const NodeFormat &format, const QString &fieldName);
+// The fields of the type that a replace search looks at: the named one, or
+// all; with remember, for walks over many nodes, converted fields keep their
+// editor texts.
+std::vector<SearchField>
+searchFields(const NodeFormat &format, const QString &fieldName, bool remember = false);
 
 // The outcome of a search (and replace) inside one node: the field of the
 // reported match (empty when none), the matches counted over the node's fields,
