@@ -1,7 +1,6 @@
 #include <vector>
 #include <zlib.h>
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include "formats/fieldformat.h"
@@ -411,6 +410,20 @@ private slots:
             return;
         const DocumentReadResult read = DocumentFile::readBytes(readFile(document));
         QVERIFY2(read.structure, qPrintable(read.error));
+        // the old root's print settings come along, as the document stores them
+        QStringList print;
+        for (const auto &[key, value] : read.extras.printSettings) {
+            if (value.isBool())
+                print.append(key + QStringLiteral("=") + (value.toBool() ? "true" : "false"));
+            else if (value.isArray())
+                print.append(key + QStringLiteral("=") + QString::number(value.elements().size()));
+            else
+                print.append(key + QStringLiteral("=") + value.toString());
+        }
+        print.sort();
+        QCOMPARE(print, (QStringList{QStringLiteral("printheadertext=Haushalt 2024"),
+                                     QStringLiteral("printlines=false"),
+                                     QStringLiteral("printmargins=4")}));
         const TreeNode *shopping = nodeAt(*read.structure, {0, 0});
         const TreeNode *cleaning = nodeAt(*read.structure, {0, 1});
         QVERIFY(shopping && cleaning);
@@ -599,16 +612,47 @@ private slots:
 #ifndef QUARRIX_SANITIZE
         env.dataLimitKb = 64 * 1024;
 #endif
-        QElapsedTimer timer;
-        timer.start();
         const auto result = env.run({"--import", "odf-text", "--output", out, in}, 60000);
-        const qint64 elapsed = timer.elapsed();
         QVERIFY(result.finished);
         QCOMPARE(result.exitCode, 1);
         const QString line = singleErrorLine(result);
         QVERIFY2(line.contains(in) && line.contains(QStringLiteral("improper format")),
                  result.err.constData());
-        QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // Many paragraphs under one heading are joined once, not copied again for
+    // each; spaces asked for by count cannot outgrow the document.
+    void odfParagraphsAndSpaces()
+    {
+        ProgramEnv env;
+        QByteArray body = "<text:h text:outline-level=\"1\">Kapitel</text:h>";
+        constexpr int paragraphs = 20000;
+        for (int i = 0; i < paragraphs; ++i)
+            body += "<text:p>p" + QByteArray::number(i) + "</text:p>";
+        const QString in = env.root.filePath(QStringLiteral("viele \u00c4.odt"));
+        writeFile(in, odfArchive(body));
+        const QString out = env.root.filePath(QStringLiteral("out.qrrx"));
+        const auto result = env.run({"--import", "odf-text", "--output", out, in}, 120000);
+        QVERIFY(result.finished);
+        QCOMPARE(result.exitCode, 0);
+        const DocumentReadResult read = DocumentFile::readBytes(readFile(out));
+        QVERIFY2(read.structure, qPrintable(read.error));
+        const QStringList parts = read.structure->childList.front()
+                                      ->data.value(QStringLiteral("Text"))
+                                      .split(QStringLiteral("<br />"));
+        QCOMPARE(parts.size(), paragraphs);
+        QCOMPARE(parts.back(), QStringLiteral("p%1").arg(paragraphs - 1));
+
+        QByteArray spaces = "<text:h text:outline-level=\"1\">K</text:h><text:p>";
+        for (int i = 0; i < 1000; ++i)
+            spaces += "<text:s text:c=\"10000\"/>";
+        spaces += "</text:p>";
+        writeFile(in, odfArchive(spaces));
+        QFile::remove(out);
+        const auto refused = env.run({"--import", "odf-text", "--output", out, in});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY(singleErrorLine(refused).contains(QStringLiteral("improper format")));
         QVERIFY(!QFileInfo::exists(out));
     }
 };

@@ -4,6 +4,7 @@
 #include "formats/nodeformat.h"
 #include "formats/treeformats.h"
 #include "io/importcontrol.h"
+#include "model/documentfile.h"
 #include "model/treestructure.h"
 #include "processutil.h"
 
@@ -75,6 +76,10 @@ private slots:
                                     << "prix_été-1.5";
         QTest::newRow("underscore first") << "_id"
                                           << "X_id";
+        QTest::newRow("letter beyond the basic plane") << QString::fromUtf8("\xf0\x9d\x92\x9c"
+                                                                            "1")
+                                                       << QString::fromUtf8("\xf0\x9d\x92\x9c"
+                                                                            "1");
     }
 
     void correctFieldName()
@@ -138,6 +143,9 @@ private slots:
         QTest::newRow("tab table")
             << "table-tabbed" << QByteArray("Name\tNote\r\na\tb\r\n\r\nc\r\n")
             << QStringList{"Main", "  a", "  c"} << "";
+        QTest::newRow("tab table: lone carriage returns")
+            << "table-tabbed" << QByteArray("Name\ra\rb") << QStringList{"Main", "  a", "  b"}
+            << "";
         QTest::newRow("tab table: too many, blank lines counted")
             << "table-tabbed" << QByteArray("Name\n\na\tb\n") << QStringList{}
             << "Too many entries on Line 3";
@@ -213,14 +221,12 @@ private slots:
     void deepOutline()
     {
         constexpr int depth = 200000;
+        // appended, not built with +=, which would size the text anew each time
         QByteArray csv = "Level,Name\n";
-        QByteArray xml;
-        for (int level = 0; level < depth; ++level) {
-            csv += QByteArray::number(level) + ",n\n";
-            xml += "<n>";
-        }
         for (int level = 0; level < depth; ++level)
-            xml += "</n>";
+            csv.append(QByteArray::number(level)).append(",n\n");
+        const QByteArray xml
+            = QByteArray("<n>").repeated(depth) + QByteArray("</n>").repeated(depth);
         const auto levels = [](const TreeStructure &structure) {
             int count = 0;
             for (const TreeNode *node = structure.childList.front(); node;
@@ -318,6 +324,12 @@ private slots:
         QCOMPARE(search->data.value("Link"),
                  QString("<a href=\"https://search.example/\">https://search.example/</a>"));
 
+        // an empty file is an empty list
+        ImportControl empty(write("", ".html"));
+        structure = empty.importMozilla();
+        QVERIFY(structure);
+        QCOMPARE(outline(*structure), QStringList{"Bookmarks"});
+
         // a bookmark outside any list
         ImportControl loose(write("<A HREF=\"x\">x</A>", ".html"));
         QVERIFY(!loose.importMozilla());
@@ -380,6 +392,24 @@ private slots:
         TreeNode *bookNode = structure->childList.front()->childList.front();
         QCOMPARE(bookNode->data.value("Element_Data"), QString("Jane &amp;"));
         QCOMPARE(bookNode->childList.front()->formatRef->name, QString("i"));
+
+        // attribute values are plain text too; a line end is a break
+        ImportControl plain(write("<note by=\"a &amp;lt;b&gt;\">one\ntwo</note>", ".xml"));
+        structure = plain.importXml();
+        QVERIFY(structure);
+        TreeNode *note = structure->childList.front();
+        QCOMPARE(note->data.value("by"), QString("a &amp;lt;b&gt;"));
+        QCOMPARE(note->data.value("Element_Data"), QString("one<br />two"));
+
+        // a tag with the file-information type's name is renamed, so the
+        // document reads back
+        ImportControl reserved(write("<INT_QX_FILE_DATA_FORM a=\"1\"/>", ".xml"));
+        structure = reserved.importXml();
+        QVERIFY(structure);
+        QCOMPARE(structure->childList.front()->formatRef->name, QString("INT_QX_FILE_DATA_FORM_1"));
+        const DocumentReadResult again
+            = DocumentFile::readBytes(DocumentFile::toText(*structure, DocumentExtras(), 0));
+        QVERIFY2(again.structure, qPrintable(again.error));
 
         ImportControl broken(write("<a><b></a>", ".xml"));
         QVERIFY(!broken.importXml());

@@ -95,11 +95,26 @@ QStringList fieldNames(const NodeFormat *format)
     return format ? format->fieldNames() : QStringList();
 }
 
-QStringList pairTexts(const std::vector<std::pair<QString, QString>> &pairs)
+// "key=value" for each setting; a list's numbers separated by spaces, and a
+// text in quotes so that it cannot pass for a number or a flag
+QStringList pairTexts(const std::vector<std::pair<QString, JsonValue>> &pairs)
 {
     QStringList texts;
-    for (const auto &pair : pairs)
-        texts.append(QString(pair.first + QLatin1Char('=') + pair.second));
+    for (const auto &[key, value] : pairs) {
+        QString text;
+        if (value.isBool())
+            text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        else if (value.isNumber())
+            text = QString::number(value.toDouble());
+        else if (value.isArray()) {
+            QStringList numbers;
+            for (const JsonValue &element : value.elements())
+                numbers.append(QString::number(element.toDouble()));
+            text = numbers.join(QLatin1Char(' '));
+        } else
+            text = QLatin1Char('"') + value.toString() + QLatin1Char('"');
+        texts.append(key + QLatin1Char('=') + text);
+    }
     return texts;
 }
 
@@ -275,14 +290,42 @@ private slots:
     {
         ImportControl control(writeFile(QStringLiteral("druck.qrx"), versionTwoText));
         QVERIFY(control.importOldQuarrix());
-        QCOMPARE(pairTexts(control.oldRootAttributes),
+        QCOMPARE(pairTexts(control.oldPrintSettings),
                  (QStringList{QStringLiteral("printlines=false"),
                               QStringLiteral("printindentfactor=3.5"),
                               QStringLiteral("printportrait=true"),
                               QStringLiteral("printmargins=0.5 0.75 1 1.25"),
                               QStringLiteral("printnumcolumns=2"),
-                              QStringLiteral("printheadertext=Gr\u00fc\u00dfe {*!File_Name*}"),
-                              QStringLiteral("printfont=Sans,10")}));
+                              QStringLiteral("printheadertext=\"Gr\u00fc\u00dfe {*!File_Name*}\""),
+                              QStringLiteral("printfont=\"Sans,10\"")}));
+    }
+
+    // a setting that cannot be read keeps its default; the data still imports
+    void unreadableSettingsAreSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("settings");
+        QTest::newRow("field lines not a number")
+            << QByteArray("<ROOT item=\"y\"><Name type=\"Text\" lines=\"many\">x</Name></ROOT>")
+            << QStringList{};
+        QTest::newRow("three margins") << QByteArray("<ROOT item=\"y\" printmargins=\"1 2 3\" "
+                                                     "printlines=\"n\"><Name>x</Name></ROOT>")
+                                       << QStringList{QStringLiteral("printlines=false")};
+        QTest::newRow("no columns")
+            << QByteArray("<ROOT item=\"y\" printnumcolumns=\"0\"><Name>x</Name></ROOT>")
+            << QStringList{};
+    }
+
+    void unreadableSettingsAreSkipped()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, settings);
+        ImportControl control(writeFile(QStringLiteral("seltsam.qrx"), bytes));
+        const std::unique_ptr<TreeStructure> structure = control.importOldQuarrix();
+        QVERIFY2(structure, qPrintable(control.errorMessage));
+        QCOMPARE(structure->childList.front()->data.value(QStringLiteral("Name")),
+                 QStringLiteral("x"));
+        QCOMPARE(pairTexts(control.oldPrintSettings), settings);
     }
 
     void versionOneTypes()
@@ -479,12 +522,6 @@ private slots:
             << QByteArray("<ROOT item=\"y\"><T item=\"n\"><U item=\"y\"/></T></ROOT>");
         QTest::newRow("node of the file information type")
             << QByteArray("<ROOT item=\"y\"><INT_QX_FILE_DATA_FORM item=\"y\"/></ROOT>");
-        QTest::newRow("field lines not a number")
-            << QByteArray("<ROOT item=\"y\"><Name type=\"Text\" lines=\"many\">x</Name></ROOT>");
-        QTest::newRow("three margins")
-            << QByteArray("<ROOT item=\"y\" printmargins=\"1 2 3\"><Name>x</Name></ROOT>");
-        QTest::newRow("no columns")
-            << QByteArray("<ROOT item=\"y\" printnumcolumns=\"0\"><Name>x</Name></ROOT>");
         QTest::newRow("undeclared entity")
             << QByteArray("<ROOT item=\"y\"><Name>&nope;</Name></ROOT>");
         QTest::newRow("external entity")
@@ -508,7 +545,7 @@ private slots:
         QVERIFY(!control.readFailed);
         QVERIFY(!control.errorMessage.isEmpty());
         QVERIFY(control.oldVersion.empty());
-        QVERIFY(control.oldRootAttributes.empty());
+        QVERIFY(control.oldPrintSettings.empty());
     }
 
     void missingFileIsAReadFailure()

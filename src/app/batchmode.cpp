@@ -245,6 +245,7 @@ int importUnguarded(const QString &importName,
     importer.passwords = &passwords;
     DocumentReadResult content;
     content.structure = importer.runImport(method->method);
+    content.extras.printSettings = importer.oldPrintSettings;
     if (importer.readFailed) {
         printLine(
             stderr,

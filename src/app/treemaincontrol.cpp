@@ -27,6 +27,7 @@
 #include "app/instancemessage.h"
 #include "app/recentfiles.h"
 #include "app/treelocalcontrol.h"
+#include "app/waitcursor.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/conditiondialog.h"
 #include "dialogs/configdialog.h"
@@ -456,9 +457,11 @@ void TreeMainControl::openFile(const QString &path,
         // the older XML format first, without a word; then the other imports
         ImportControl importer(absPath);
         importer.passwords = &source;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        std::unique_ptr<TreeStructure> structure = importer.importOldQuarrix();
-        QApplication::restoreOverrideCursor();
+        std::unique_ptr<TreeStructure> structure;
+        {
+            const WaitCursor wait;
+            structure = importer.importOldQuarrix();
+        }
         if (structure) {
             m_recentFiles->addItem(absPath);
         } else if (importOnFail) {
@@ -472,6 +475,7 @@ void TreeMainControl::openFile(const QString &path,
         if (structure) {
             DocumentReadResult content;
             content.structure = std::move(structure);
+            content.extras.printSettings = importer.oldPrintSettings;
             TreeLocalControl *control
                 = createLocalControl(absPath, std::move(content), forceNewWindow);
             control->expandRootNodes();
@@ -777,6 +781,7 @@ void TreeMainControl::fileImport()
         return;
     DocumentReadResult content;
     content.structure = std::move(structure);
+    content.extras.printSettings = importer.oldPrintSettings;
     TreeLocalControl *control = createLocalControl(importer.pathObj, std::move(content), false);
     control->expandRootNodes();
     control->imported = true;
@@ -821,9 +826,11 @@ std::unique_ptr<TreeStructure> TreeMainControl::interactiveImport(ImportControl 
             return nullptr;
         importer.pathObj = path;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::unique_ptr<TreeStructure> structure = importer.runImport(method);
-    QApplication::restoreOverrideCursor();
+    std::unique_ptr<TreeStructure> structure;
+    {
+        const WaitCursor wait;
+        structure = importer.runImport(method);
+    }
     if (importer.readFailed) {
         QMessageBox::warning(
             parent, QStringLiteral("Quarrix"),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>
+#include <new>
 #include <zip.h>
 
 #include <QFile>
@@ -154,6 +155,12 @@ bool blankRecord(const QStringList &record)
     return record.size() == 1 && record.front().isEmpty();
 }
 
+// Plain text as a value stored as HTML: escaped, its line ends breaks.
+QString plainToHtml(const QString &text)
+{
+    return escapeHtml(text).replace(QLatin1Char('\n'), QLatin1String("<br />"));
+}
+
 // Text with its line ends made line feeds, so that files written on any
 // system split the same way.
 QString unifiedLineEnds(QString text)
@@ -212,15 +219,17 @@ const ImportMethodInfo *ImportControl::methodByBatchName(const QString &name)
 
 QString ImportControl::correctFieldName(const QString &name)
 {
-    QString result = name.trimmed();
-    for (QChar &c : result) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-')
-            && c != QLatin1Char('.'))
-            c = QLatin1Char('_');
+    // by code points, so that letters beyond the basic plane stay letters
+    QVector<uint> points = name.trimmed().toUcs4();
+    for (uint &c : points) {
+        if (!QChar::isLetterOrNumber(c) && c != '_' && c != '-' && c != '.')
+            c = '_';
     }
+    QString result = QString::fromUcs4(points.constData(), points.size());
     if (result.isEmpty())
         result = QStringLiteral("X");
-    if (!result.at(0).isLetter() || result.startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
+    if (!QChar::isLetter(points.isEmpty() ? uint('X') : points.front())
+        || result.startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
         result.prepend(QLatin1Char('X'));
     return result;
 }
@@ -373,12 +382,16 @@ std::unique_ptr<TreeStructure> ImportControl::importTable(QChar separator, bool 
             }
             return true;
         }
-        int end = int(text.indexOf(QLatin1Char('\n'), pos));
-        const int stop = end < 0 ? int(text.size()) : end;
-        QString line = text.mid(pos, stop - pos);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+        // a line ends at a line feed, a carriage return, or both
+        int stop = pos;
+        while (stop < text.size() && text.at(stop) != QLatin1Char('\n')
+               && text.at(stop) != QLatin1Char('\r'))
+            ++stop;
+        const QString line = text.mid(pos, stop - pos);
         pos = stop + 1;
+        if (stop < text.size() && text.at(stop) == QLatin1Char('\r') && pos < text.size()
+            && text.at(pos) == QLatin1Char('\n'))
+            ++pos;
         ++lineNo;
         record = line.trimmed().isEmpty() ? QStringList{QString()} : line.split(separator);
         return true;
@@ -397,11 +410,13 @@ std::unique_ptr<TreeStructure> ImportControl::importTable(QChar separator, bool 
     // names equal after correction become distinct, so no two columns merge
     QStringList names;
     QSet<QString> taken;
+    QHash<QString, int> nextSuffix;
     for (const QString &name : qAsConst(header)) {
         const QString base = correctFieldName(name);
         QString unique = base;
-        for (int n = 1; taken.contains(unique.toLower()); ++n)
-            unique = base + QLatin1Char('_') + QString::number(n);
+        int &suffix = nextSuffix[base.toLower()];
+        while (taken.contains(unique.toLower()))
+            unique = base + QLatin1Char('_') + QString::number(++suffix);
         taken.insert(unique.toLower());
         names.append(unique);
     }
@@ -429,9 +444,11 @@ std::unique_ptr<TreeStructure> ImportControl::importTable(QChar separator, bool 
         if (record.size() - first > names.size())
             return fail(tr("Too many entries on Line %1").arg(lineNo));
         TreeNode *node = newNode(*structure, format);
-        node->data.entries().reserve(std::size_t(record.size() - first));
+        // the names differ from each other: entries go in without a search
+        auto &entries = node->data.entries();
+        entries.reserve(std::size_t(record.size() - first));
         for (int i = first; i < record.size(); ++i)
-            node->data.insert(names.at(i - first), record.at(i));
+            entries.emplace_back(names.at(i - first), record.at(i));
         if (withLevels)
             nodes.emplace_back(node, level);
         else
@@ -564,7 +581,11 @@ std::unique_ptr<TreeStructure> ImportControl::importXml()
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
-            const QString tag = correctFieldName(reader.name().toString());
+            QString tag = correctFieldName(reader.name().toString());
+            // the file-information type's name is taken: such a type could
+            // not be read back
+            if (tag == TreeFormats::fileInfoTypeName())
+                tag += QStringLiteral("_1");
             NodeFormat *format = formats.formatByName(tag);
             if (!format) {
                 formats.addFormat(std::make_unique<NodeFormat>(tag, &formats));
@@ -587,7 +608,7 @@ std::unique_ptr<TreeStructure> ImportControl::importXml()
                     name = base + QLatin1Char('_') + QString::number(n);
                 used.insert(name);
                 format->addFieldIfNew(name);
-                node->data.insert(name, attribute.value().toString());
+                node->data.insert(name, plainToHtml(attribute.value().toString()));
             }
             if (!open.empty())
                 childSeen.back() = true;
@@ -617,7 +638,7 @@ std::unique_ptr<TreeStructure> ImportControl::importXml()
                     format->updateLineParsing();
                 }
                 // the element's text is plain text
-                node->data.insert(dataField, escapeHtml(text));
+                node->data.insert(dataField, plainToHtml(text));
             }
             open.pop_back();
             texts.pop_back();
@@ -704,7 +725,7 @@ std::unique_ptr<TreeStructure> ImportControl::importXbel()
                 inTitle = false;
                 const QString text = title.trimmed();
                 if (!text.isEmpty() && !open.empty() && open.back())
-                    open.back()->data.insert(tr("Name"), escapeHtml(text));
+                    open.back()->data.insert(tr("Name"), plainToHtml(text));
             }
         } else if (reader.isCharacters() && inTitle && skipDepth == 0) {
             title += reader.text();
@@ -799,24 +820,50 @@ QString fromXmlChars(const xmlChar *chars, int length = -1)
     return QString::fromUtf8(reinterpret_cast<const char *>(chars), length);
 }
 
+// The parser's context carries the handler; no exception may unwind through
+// the parser's C frames, so running out of memory stops the parse instead.
+struct SaxContext
+{
+    HtmlBookmarkHandler *handler;
+    htmlParserCtxtPtr parser;
+    bool outOfMemory = false;
+};
+
+template <class Event> void guarded(void *context, Event event)
+{
+    auto *sax = static_cast<SaxContext *>(context);
+    if (sax->outOfMemory)
+        return;
+    try {
+        event(*sax->handler);
+    } catch (const std::bad_alloc &) {
+        sax->outOfMemory = true;
+        xmlStopParser(sax->parser);
+    }
+}
+
 void saxStart(void *context, const xmlChar *name, const xmlChar **attributes)
 {
-    QString href;
-    for (const xmlChar **attribute = attributes; attribute && attribute[0]; attribute += 2) {
-        if (fromXmlChars(attribute[0]).compare(QLatin1String("href"), Qt::CaseInsensitive) == 0)
-            href = attribute[1] ? fromXmlChars(attribute[1]) : QString();
-    }
-    static_cast<HtmlBookmarkHandler *>(context)->start(fromXmlChars(name).toLower(), href);
+    guarded(context, [&](HtmlBookmarkHandler &handler) {
+        QString href;
+        for (const xmlChar **attribute = attributes; attribute && attribute[0]; attribute += 2) {
+            if (fromXmlChars(attribute[0]).compare(QLatin1String("href"), Qt::CaseInsensitive) == 0)
+                href = attribute[1] ? fromXmlChars(attribute[1]) : QString();
+        }
+        handler.start(fromXmlChars(name).toLower(), href);
+    });
 }
 
 void saxEnd(void *context, const xmlChar *name)
 {
-    static_cast<HtmlBookmarkHandler *>(context)->end(fromXmlChars(name).toLower());
+    guarded(context,
+            [&](HtmlBookmarkHandler &handler) { handler.end(fromXmlChars(name).toLower()); });
 }
 
 void saxText(void *context, const xmlChar *chars, int length)
 {
-    static_cast<HtmlBookmarkHandler *>(context)->text(fromXmlChars(chars, length));
+    guarded(context,
+            [&](HtmlBookmarkHandler &handler) { handler.text(fromXmlChars(chars, length)); });
 }
 
 void saxQuiet(void *, const char *, ...) {}
@@ -901,6 +948,9 @@ std::unique_ptr<TreeStructure> ImportControl::importMozilla()
     structure->createFileInfoNode();
     const BookmarkTypes types = addBookmarkTypes(*structure->treeFormats);
     HtmlBookmarkHandler handler(*structure, types);
+    // an empty file is a list without bookmarks
+    if (bytes.isEmpty())
+        return finished(std::move(structure));
     htmlSAXHandler sax{};
     sax.startElement = saxStart;
     sax.endElement = saxEnd;
@@ -913,12 +963,15 @@ std::unique_ptr<TreeStructure> ImportControl::importMozilla()
     xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
     htmlCtxtUseOptions(context, HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
                                     | HTML_PARSE_NOBLANKS | HTML_PARSE_NOIMPLIED);
+    SaxContext saxContext{&handler, context};
     htmlSAXHandlerPtr own = context->sax;
     context->sax = &sax;
-    context->userData = &handler;
+    context->userData = &saxContext;
     htmlParseDocument(context);
     context->sax = own;
     htmlFreeParserCtxt(context);
+    if (saxContext.outOfMemory)
+        throw std::bad_alloc();
     if (handler.failed())
         return fail();
     return finished(std::move(structure));
@@ -949,12 +1002,23 @@ std::unique_ptr<TreeStructure> ImportControl::importOdfText()
     // add theirs to the innermost one
     struct Open
     {
-        bool heading;
+        TreeNode *heading; // the node a heading made; none for a paragraph
         QString text;
     };
     std::vector<Open> open;
     int depth = 0;
     std::vector<int> openDepths;
+    // the paragraphs of the latest heading, stored once it is complete
+    TreeNode *textNode = nullptr;
+    QStringList paragraphs;
+    const auto storeParagraphs = [&]() {
+        if (textNode && !paragraphs.isEmpty())
+            textNode->data.insert(textField, paragraphs.join(QLatin1String("<br />")));
+        paragraphs.clear();
+    };
+    // spaces that the document asks for by count: no more in all than the
+    // document has bytes, so a small file cannot ask for gigabytes
+    qint64 spaceBudget = content.size();
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
@@ -984,18 +1048,23 @@ std::unique_ptr<TreeStructure> ImportControl::importOdfText()
                 TreeNode *node = newNode(*structure, format);
                 ancestors.back()->childList.push_back(node);
                 ancestors.push_back(node);
-                open.push_back({true, QString()});
+                storeParagraphs();
+                textNode = node;
+                open.push_back({node, QString()});
                 openDepths.push_back(depth);
             } else if (tag == QLatin1String("p")) {
-                open.push_back({false, QString()});
+                open.push_back({nullptr, QString()});
                 openDepths.push_back(depth);
             } else if (!open.empty()) {
                 if (tag == QLatin1String("s")) {
                     bool ok = false;
                     const int count
                         = reader.attributes().value(textNs, QLatin1String("c")).toInt(&ok);
-                    open.back().text
-                        += QString(ok ? std::clamp(count, 1, 10000) : 1, QLatin1Char(' '));
+                    const int spaces = ok ? std::clamp(count, 1, 10000) : 1;
+                    spaceBudget -= spaces;
+                    if (spaceBudget < 0)
+                        return fail();
+                    open.back().text += QString(spaces, QLatin1Char(' '));
                 } else if (tag == QLatin1String("tab")) {
                     open.back().text += QLatin1Char('\t');
                 } else if (tag == QLatin1String("line-break")) {
@@ -1009,20 +1078,16 @@ std::unique_ptr<TreeStructure> ImportControl::importOdfText()
                 Open finishedText = std::move(open.back());
                 open.pop_back();
                 openDepths.pop_back();
-                TreeNode *heading = ancestors.size() > 1 ? ancestors.back() : nullptr;
-                if (finishedText.heading) {
-                    heading->data.insert(nameField, finishedText.text);
-                } else if (heading) {
-                    const QString *earlier = heading->data.find(textField);
-                    heading->data.insert(textField, earlier ? *earlier + QLatin1String("<br />")
-                                                                  + finishedText.text
-                                                            : finishedText.text);
-                }
+                if (finishedText.heading)
+                    finishedText.heading->data.insert(nameField, finishedText.text);
+                else if (textNode)
+                    paragraphs.append(finishedText.text);
             }
             --depth;
         }
     }
     if (reader.hasError())
         return fail();
+    storeParagraphs();
     return finished(std::move(structure));
 }

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "model/jsonvalue.h"
+
 class PasswordSource;
 class TreeStructure;
 
@@ -78,9 +80,9 @@ public:
     // without one such a file fails
     PasswordSource *passwords = nullptr;
     // what the older format's import found: the version numbers and the
-    // print settings of the old root element, as (key, value) pairs
+    // print settings of the old root element, as the document stores them
     std::vector<int> oldVersion;
-    std::vector<std::pair<QString, QString>> oldRootAttributes;
+    std::vector<std::pair<QString, JsonValue>> oldPrintSettings;
 
 private:
     // The file's bytes, at most the size a document may have; false (with

@@ -60,11 +60,6 @@ std::optional<double> decimalNumber(const QString &text)
     return value;
 }
 
-QString numberText(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
 // The dotted version as numbers; empty when it is missing or not all numbers.
 std::vector<int> versionNumbers(const QString &text)
 {
@@ -99,33 +94,33 @@ const PrintAttribute printAttributes[] = {
     {"printfont", PrintKind::Text},
 };
 
-// The print settings of the old root element as text: "true" or "false",
-// decimal numbers, the four margins separated by spaces, or the text itself.
+// The print settings of the old root element as the document stores them:
+// true or false, numbers, a list of the four margins, or text. A value that
+// cannot be read is left out, so the setting keeps its default.
 bool convertPrintAttributes(const QXmlStreamAttributes &attributes,
-                            std::vector<std::pair<QString, QString>> &settings,
-                            QString &error)
+                            std::vector<std::pair<QString, JsonValue>> &settings,
+                            QString &)
 {
     for (const PrintAttribute &entry : printAttributes) {
         const QLatin1String key(entry.key);
         if (!attributes.hasAttribute(key))
             continue;
         const QString value = attributes.value(key).toString();
-        QString converted;
+        JsonValue converted;
         bool valid = true;
         switch (entry.kind) {
         case PrintKind::Flag:
-            converted = value.startsWith(QLatin1Char('n')) ? QStringLiteral("false")
-                                                           : QStringLiteral("true");
+            converted = JsonValue(!value.startsWith(QLatin1Char('n')));
             break;
         case PrintKind::Number:
             if (const std::optional<double> number = decimalNumber(value))
-                converted = numberText(*number);
+                converted = JsonValue(*number);
             else
                 valid = false;
             break;
         case PrintKind::Count:
             if (const std::optional<int> count = wholeNumber(value); count && *count > 0)
-                converted = QString::number(*count);
+                converted = JsonValue(*count);
             else
                 valid = false;
             break;
@@ -133,26 +128,21 @@ bool convertPrintAttributes(const QXmlStreamAttributes &attributes,
             const QStringList parts
                 = value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
             valid = parts.size() == 4;
-            QStringList margins;
+            converted = JsonValue::array();
             for (const QString &part : parts) {
                 const std::optional<double> number = decimalNumber(part);
                 valid = valid && number;
                 if (number)
-                    margins.append(numberText(*number));
+                    converted.append(JsonValue(*number));
             }
-            converted = margins.join(QLatin1Char(' '));
             break;
         }
         case PrintKind::Text:
-            converted = value;
+            converted = JsonValue(value);
             break;
         }
-        if (!valid) {
-            error = ImportControl::tr("the print setting \"%1\" has the invalid value \"%2\"")
-                        .arg(key, value);
-            return false;
-        }
-        settings.emplace_back(key, converted);
+        if (valid)
+            settings.emplace_back(key, std::move(converted));
     }
     return true;
 }
@@ -267,13 +257,9 @@ std::unique_ptr<TextField> convertedField(const QString &name,
     for (const char *key : {"lines", "sortkeynum"}) {
         if (!has(key))
             continue;
-        const std::optional<int> number = wholeNumber(text(key));
-        if (!number) {
-            error = ImportControl::tr("\"%1\" of the field \"%2\" is not a whole number")
-                        .arg(QLatin1String(key), name);
-            return nullptr;
-        }
-        record.setMember(QLatin1String(key), *number);
+        // an unreadable setting is left at its default; the data still imports
+        if (const std::optional<int> number = wholeNumber(text(key)))
+            record.setMember(QLatin1String(key), *number);
     }
     if (has("sortkeydir"))
         record.setMember(QStringLiteral("sortkeyfwd"),
@@ -351,7 +337,7 @@ public:
 
     QString error;
     std::vector<int> version;
-    std::vector<std::pair<QString, QString>> printSettings;
+    std::vector<std::pair<QString, JsonValue>> printSettings;
 
 private:
     // One open element. The stack of them stands in for recursion, so that
@@ -873,7 +859,7 @@ bool decryptContainer(QByteArray &bytes,
 std::unique_ptr<TreeStructure> ImportControl::importOldQuarrix()
 {
     oldVersion.clear();
-    oldRootAttributes.clear();
+    oldPrintSettings.clear();
     QByteArray bytes;
     if (!readBytes(bytes))
         return nullptr;
@@ -904,6 +890,6 @@ std::unique_ptr<TreeStructure> ImportControl::importOldQuarrix()
             return fail(loader->error);
     }
     oldVersion = loader->version;
-    oldRootAttributes = loader->printSettings;
+    oldPrintSettings = loader->printSettings;
     return structure;
 }
