@@ -14,25 +14,10 @@
 #include "app/filecontainer.h"
 #include "app/filecrypt.h"
 #include "app/gzipdevice.h"
+#include "fixedpassword.h"
 #include "model/documentfile.h"
 
 namespace {
-
-class FixedPassword final : public PasswordSource
-{
-public:
-    std::optional<QString> password(const QString &) override
-    {
-        if (m_given)
-            return std::nullopt;
-        m_given = true;
-        return QStringLiteral("fuzz p\u00e4ssword");
-    }
-    void rejected(const QString &) override {}
-
-private:
-    bool m_given = false;
-};
 
 // a document limit well below the program's keeps each run quick
 constexpr qint64 fuzzLimit = qint64(8) << 20;

@@ -14,26 +14,11 @@
 
 #include "app/filecontainer.h"
 #include "app/globalref.h"
+#include "fixedpassword.h"
 #include "io/importcontrol.h"
 #include "model/treestructure.h"
 
 namespace {
-
-class FixedPassword final : public PasswordSource
-{
-public:
-    std::optional<QString> password(const QString &) override
-    {
-        if (m_given)
-            return std::nullopt;
-        m_given = true;
-        return QStringLiteral("fuzz p\u00e4ssword");
-    }
-    void rejected(const QString &) override {}
-
-private:
-    bool m_given = false;
-};
 
 const std::vector<ImportMethod> &family()
 {

@@ -133,6 +133,13 @@ QString escapeHtml(const QString &text)
     return result;
 }
 
+QString plainTextToHtml(const QString &text)
+{
+    QString html = escapeHtml(text);
+    html.replace(QLatin1Char('\n'), QLatin1String("<br />"));
+    return html;
+}
+
 QString unescapeHtml(const QString &text)
 {
     if (!text.contains(QLatin1Char('&')))

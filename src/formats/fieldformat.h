@@ -184,6 +184,8 @@ public:
 
 QString removeMarkup(const QString &text);
 QString escapeHtml(const QString &text);
+// Plain text as a stored HTML value holds it: escaped, line feeds as breaks.
+QString plainTextToHtml(const QString &text);
 QString unescapeHtml(const QString &text);
 // The text before the first line-break tag.
 QString firstLine(const QString &text);

@@ -155,12 +155,6 @@ bool blankRecord(const QStringList &record)
     return record.size() == 1 && record.front().isEmpty();
 }
 
-// Plain text as a value stored as HTML: escaped, its line ends breaks.
-QString plainToHtml(const QString &text)
-{
-    return escapeHtml(text).replace(QLatin1Char('\n'), QLatin1String("<br />"));
-}
-
 // Text with its line ends made line feeds, so that files written on any
 // system split the same way.
 QString unifiedLineEnds(QString text)
@@ -608,7 +602,7 @@ std::unique_ptr<TreeStructure> ImportControl::importXml()
                     name = base + QLatin1Char('_') + QString::number(n);
                 used.insert(name);
                 format->addFieldIfNew(name);
-                node->data.insert(name, plainToHtml(attribute.value().toString()));
+                node->data.insert(name, plainTextToHtml(attribute.value().toString()));
             }
             if (!open.empty())
                 childSeen.back() = true;
@@ -638,7 +632,7 @@ std::unique_ptr<TreeStructure> ImportControl::importXml()
                     format->updateLineParsing();
                 }
                 // the element's text is plain text
-                node->data.insert(dataField, plainToHtml(text));
+                node->data.insert(dataField, plainTextToHtml(text));
             }
             open.pop_back();
             texts.pop_back();
@@ -725,7 +719,7 @@ std::unique_ptr<TreeStructure> ImportControl::importXbel()
                 inTitle = false;
                 const QString text = title.trimmed();
                 if (!text.isEmpty() && !open.empty() && open.back())
-                    open.back()->data.insert(tr("Name"), plainToHtml(text));
+                    open.back()->data.insert(tr("Name"), plainTextToHtml(text));
             }
         } else if (reader.isCharacters() && inTitle && skipDepth == 0) {
             title += reader.text();

@@ -737,8 +737,7 @@ void OldDocumentLoader::convertTexts()
                 text = withTimeFraction(text.replace(QLatin1Char('/'), QLatin1Char('-')));
                 break;
             case Conversion::Kind::PlainText:
-                text = escapeHtml(text.trimmed());
-                text.replace(QLatin1Char('\n'), QLatin1String("<br />"));
+                text = plainTextToHtml(text.trimmed());
                 break;
             case Conversion::Kind::ExternalLink: {
                 const QString address = text.trimmed();

@@ -185,14 +185,6 @@ std::pair<int, int> groupReference(const QString &text, int pos)
 const QRegularExpression::PatternOptions unicodeWords
     = QRegularExpression::UseUnicodePropertiesOption;
 
-// Plain text as a stored HTML value holds it.
-QString htmlForText(const QString &text)
-{
-    QString html = escapeHtml(text);
-    html.replace(QLatin1Char('\n'), QLatin1String("<br />"));
-    return html;
-}
-
 // One replacement inside a field: the matched characters [start, start + length)
 // of the searched text and what takes their place.
 struct Splice
@@ -230,7 +222,7 @@ QString applyHtmlSplices(const QString &html,
             result += html.midRef(copied, at - copied);
             copied = at;
         }
-        result += htmlForText(splice.text);
+        result += plainTextToHtml(splice.text);
         for (int i = splice.start; i < splice.start + splice.length; ++i) {
             const int from = visible.startOf(i);
             if (from > copied)
