@@ -14,11 +14,15 @@ QByteArray fixture(const char *name)
 }
 
 // What a save writes for rich.qrrx: the fixture without the field data that a
-// save purges.
+// save purges, and with its print settings as the printing code reads them
+// (the full font description, margins to hundredths, no lone paper height).
 QByteArray canonicalRich()
 {
     QByteArray text = fixture("rich.qrrx");
     text.replace("\"Stale\": \"kept until a purge\",\n", "");
+    text.replace("\"printfont\": \"Sans,10\"", "\"printfont\": \"Sans,10,-1,5,50,0,0,0,0,0\"");
+    text.replace("1e-05\n", "0.0\n");
+    text.replace("\"printpaperheight\": 1e+16,\n", "");
     return text;
 }
 

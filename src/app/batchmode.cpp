@@ -8,11 +8,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include "app/documentopen.h"
 #include "app/filecontainer.h"
 #include "io/importcontrol.h"
 #include "io/textexport.h"
+#include "print/printdata.h"
 
 namespace {
 
@@ -180,6 +182,7 @@ int saveAsUnguarded(const QString &outPath,
     else if (!openInput(inPath, content, password))
         return 1;
     content.structure->purgeOldFieldData();
+    content.extras.printSettings = PrintData::normalizedSettings(content.extras.printSettings);
     // the output is exactly what the options ask for, whatever the input was
     std::optional<QByteArray> key;
     if (options.encrypt)
@@ -195,17 +198,69 @@ int saveAsUnguarded(const QString &outPath,
     return 0;
 }
 
+// The stored print settings of the document, as Print to PDF uses them.
+bool exportPdf(const DocumentReadResult &content,
+               const ExportOptions &exportOptions,
+               const QString &inPath,
+               const QString &outPath,
+               QString *error)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        *error = BatchText::tr("printing needs the font system, which was not started");
+        return false;
+    }
+    PrintData printData(content.structure.get());
+    printData.setDefaultFont(QString());
+    printData.readData(PrintData::settingsObject(content.extras.printSettings));
+    switch (exportOptions.scope) {
+    case ExportOptions::Scope::EntireTree:
+        printData.printWhat = PrintData::PrintScope::EntireTree;
+        break;
+    case ExportOptions::Scope::SelectedBranches:
+        printData.printWhat = PrintData::PrintScope::SelectBranches;
+        break;
+    case ExportOptions::Scope::SelectedNodes:
+        printData.printWhat = PrintData::PrintScope::SelectNode;
+        break;
+    }
+    printData.selectedSpots = [&] { return exportOptions.selectedSpots; };
+    printData.filePath = [&] { return inPath; };
+    return printData.writePdf(outPath, error);
+}
+
+// The spots of the nodes named on the command line, in the order given;
+// false after printing which id names no node.
+bool selectSpots(const TreeStructure &structure,
+                 const BatchMode::Options &options,
+                 const QString &inPath,
+                 ExportOptions &exportOptions)
+{
+    exportOptions.scope = options.scope;
+    for (const QString &id : options.selectIds) {
+        const TreeNode *node = structure.nodeDict.value(id);
+        if (!node || node->spotRefs.isEmpty()) {
+            printLine(
+                stderr,
+                BatchText::tr("quarrix: %1: no node has the unique id \"%2\"").arg(inPath, id));
+            return false;
+        }
+        exportOptions.selectedSpots.push_back(node->spotRefs.first());
+    }
+    return true;
+}
+
 int exportUnguarded(const QString &exportName,
                     const QString &outPath,
                     const QString &inPath,
                     const BatchMode::Options &options)
 {
+    const bool pdf = exportName == QLatin1String("pdf");
     ExportFunction function = nullptr;
     for (const BatchExport &entry : batchExports) {
         if (exportName == QLatin1String(entry.name))
             function = entry.function;
     }
-    if (!function) {
+    if (!function && !pdf) {
         printLine(stderr, BatchText::tr("quarrix: unknown export \"%1\"; valid exports are: %2")
                               .arg(exportName, BatchMode::exportNames().join(QLatin1String(", "))));
         return 1;
@@ -216,8 +271,20 @@ int exportUnguarded(const QString &exportName,
     DocumentReadResult content;
     if (!openInput(inPath, content, password))
         return 1;
+    ExportOptions exportOptions;
+    if (!selectSpots(*content.structure, options, inPath, exportOptions))
+        return 1;
+    // the printout of nothing selected is the whole tree; other exports need a selection
+    if (!pdf && exportOptions.scope != ExportOptions::Scope::EntireTree
+        && exportOptions.selectedSpots.empty()) {
+        printLine(stderr, BatchText::tr("quarrix: --what branches and --what nodes need "
+                                        "--select UID[,UID...]"));
+        return 1;
+    }
     QString error;
-    if (!function(*content.structure, ExportOptions(), outPath, &error)) {
+    const bool written = pdf ? exportPdf(content, exportOptions, inPath, outPath, &error)
+                             : function(*content.structure, exportOptions, outPath, &error);
+    if (!written) {
         printLine(stderr,
                   BatchText::tr("quarrix: %1: could not write file: %2").arg(outPath, error));
         return 1;
@@ -245,7 +312,7 @@ int importUnguarded(const QString &importName,
     importer.passwords = &passwords;
     DocumentReadResult content;
     content.structure = importer.runImport(method->method);
-    content.extras.printSettings = importer.oldPrintSettings;
+    content.extras.printSettings = PrintData::normalizedSettings(importer.oldPrintSettings);
     if (importer.readFailed) {
         printLine(
             stderr,
@@ -292,6 +359,7 @@ QStringList BatchMode::exportNames()
     QStringList names;
     for (const BatchExport &entry : batchExports)
         names.append(QLatin1String(entry.name));
+    names.append(QStringLiteral("pdf"));
     return names;
 }
 

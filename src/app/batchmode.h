@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "io/textexport.h"
+
 // Headless conversions: `quarrix --save-as OUT [FILE]`,
 // `quarrix --export NAME --output OUT FILE` and `quarrix --import NAME --output OUT FILE`. They
 // show no window, start no server, never prompt and never write option files.
@@ -15,6 +17,9 @@ struct Options
     // where the password of an encrypted input or output is read; "-" is
     // standard input, empty when none was given
     QString passwordFile;
+    // what an export covers; the ids name the nodes it starts from
+    ExportOptions::Scope scope = ExportOptions::Scope::EntireTree;
+    QStringList selectIds;
 };
 
 int saveAs(const QString &outPath, const QString &inPath, const Options &options = Options());

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -87,6 +88,19 @@ QString scanLangOption(int argc, char *argv[])
     return QString();
 }
 
+// Printing to PDF lays text out, which needs the font system of a GUI
+// application; the other conversions run without one.
+bool needsFonts(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if ((arg == "--export" && i + 1 < argc && QByteArray(argv[i + 1]) == "pdf")
+            || arg == "--export=pdf")
+            return true;
+    }
+    return false;
+}
+
 bool isHeadless(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
@@ -94,7 +108,7 @@ bool isHeadless(int argc, char *argv[])
         if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "-v")
             return true;
         for (const char *option : {"--save-as", "--export", "--import", "--output", "--compress",
-                                   "--encrypt", "--password-file"}) {
+                                   "--encrypt", "--password-file", "--what", "--select"}) {
             if (arg == option || arg.startsWith(QByteArray(option) + '='))
                 return true;
         }
@@ -131,6 +145,15 @@ struct CommandLine
     QCommandLineOption encrypt{
         QStringLiteral("encrypt"),
         MainText::tr("--save-as writes an encrypted file, with the password of --password-file")};
+    QCommandLineOption what{
+        QStringLiteral("what"),
+        MainText::tr("what --export covers: entire (the default), branches (the nodes of --select "
+                     "with their descendants) or nodes (the nodes of --select alone)"),
+        QStringLiteral("SCOPE")};
+    QCommandLineOption select{QStringLiteral("select"),
+                              MainText::tr("the unique ids of the nodes --export starts from, "
+                                           "separated by commas"),
+                              QStringLiteral("UID,...")};
     QCommandLineOption passwordFile{
         QStringLiteral("password-file"),
         MainText::tr("read the password of an encrypted input or output from the first line of "
@@ -160,6 +183,8 @@ struct CommandLine
         parser.addOption(output);
         parser.addOption(compress);
         parser.addOption(encrypt);
+        parser.addOption(what);
+        parser.addOption(select);
         parser.addOption(passwordFile);
         parser.addPositionalArgument(QStringLiteral("filename"),
                                      MainText::tr("input filename(s) to load"),
@@ -186,7 +211,16 @@ void setLocalTextEncoding()
 
 int runHeadless(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (needsFonts(argc, argv)) {
+        // no window opens, so no display is needed
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("quarrix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUARRIX_VERSION));
     setupTranslator(app, scanLangOption(argc, argv));
@@ -210,6 +244,24 @@ int runHeadless(int argc, char *argv[])
         && !importing)
         return usageError(MainText::tr("quarrix: --password-file is only used with --save-as, "
                                        "--export or --import"));
+    if ((parser.isSet(commandLine.what) || parser.isSet(commandLine.select)) && !exporting)
+        return usageError(MainText::tr("quarrix: --what and --select are only used with --export"));
+    if (parser.isSet(commandLine.what)) {
+        const QString what = parser.value(commandLine.what);
+        if (what == QLatin1String("branches"))
+            options.scope = ExportOptions::Scope::SelectedBranches;
+        else if (what == QLatin1String("nodes"))
+            options.scope = ExportOptions::Scope::SelectedNodes;
+        else if (what != QLatin1String("entire"))
+            return usageError(MainText::tr("quarrix: --what takes entire, branches or nodes"));
+    } else if (parser.isSet(commandLine.select)) {
+        options.scope = ExportOptions::Scope::SelectedBranches;
+    }
+    for (const QString &id :
+         parser.value(commandLine.select).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        options.selectIds.append(id.trimmed());
+    if (parser.isSet(commandLine.select) && options.selectIds.isEmpty())
+        return usageError(MainText::tr("quarrix: --select needs at least one unique id"));
     if (options.encrypt && options.passwordFile.isEmpty())
         return usageError(MainText::tr("quarrix: --encrypt needs --password-file FILE"));
     if (options.passwordFile != QLatin1String("-") && !options.passwordFile.isEmpty())

@@ -23,6 +23,7 @@
 #include "dialogs/filepropertiesdialog.h"
 #include "dialogs/passworddialog.h"
 #include "model/conditional.h"
+#include "print/printcontrol.h"
 #include "settings/options.h"
 #include "views/treefilterview.h"
 #include "views/treemodel.h"
@@ -70,6 +71,7 @@ TreeLocalControl::TreeLocalControl(const commandset::ActionMap &globalActions,
     if (!m_filePath.isEmpty())
         m_structure->treeFormats->fileInfoFormat()->updateFileInfo(m_filePath,
                                                                    m_structure->fileInfoNode);
+    m_printControl = new PrintControl(this);
     m_model = new TreeModel(m_structure.get(), this);
     connect(m_model, &TreeModel::treeModified, this, [this](bool setModified, bool otherTrees) {
         if (otherTrees)
@@ -127,6 +129,10 @@ void TreeLocalControl::createDocumentActions()
     on("FileSave", [this] { fileSave(); });
     on("FileSaveAs", [this] { fileSaveAs(); });
     on("FileProperties", [this] { fileProperties(); });
+    on("FilePrintSetup", [this] { m_printControl->printSetup(); });
+    on("FilePrintPreview", [this] { m_printControl->printPreview(); });
+    on("FilePrint", [this] { m_printControl->filePrint(); });
+    on("FilePrintPdf", [this] { m_printControl->filePrintPdf(); });
     on("WinNewWindow", [this] { windowNew(); });
     allActions.value(QStringLiteral("FileSave"))->setEnabled(false);
 }
@@ -494,6 +500,7 @@ bool TreeLocalControl::fileSave(bool backupFile)
         m_structure->purgeOldFieldData();
     const bool pretty
         = globalref::genOptions && globalref::genOptions->boolValue(QStringLiteral("PrettyPrint"));
+    m_extras.printSettings = PrintData::settingsList(m_printControl->data().fileData());
     QString error;
     if (!FileContainer::save(*m_structure, m_extras, target, pretty ? 3 : 0, compressed, key,
                              &error)) {

@@ -18,6 +18,7 @@
 #include "settings/commandset.h"
 
 class Conditional;
+class PrintControl;
 class QAction;
 struct ReplaceCriteria;
 class QTimer;
@@ -64,6 +65,7 @@ public:
     TreeStructure *structure() const { return m_structure.get(); }
     TreeModel *model() const { return m_model; }
     DocumentExtras &extras() { return m_extras; }
+    PrintControl *printControl() const { return m_printControl; }
     const QString &filePath() const { return m_filePath; }
     // The document now lives at path (a restored backup renamed to its name).
     void setFilePath(const QString &path);
@@ -240,6 +242,7 @@ private:
     std::unique_ptr<TreeStructure> m_structure;
     TreeModel *m_model = nullptr;
     DocumentExtras m_extras;
+    PrintControl *m_printControl = nullptr;
     QString m_filePath;
     bool m_modified = false;
     std::vector<TreeWindow *> m_windows;
