@@ -6,9 +6,10 @@
 // program's canonical layout, so a load and save must reproduce it exactly.
 // The parent of many children is the first child of the top node; with
 // --branch, the second child of the top node is a folder whose branch holds
-// exactly that many nodes (for copy and paste timings).
+// exactly that many nodes (for copy and paste timings). Documents have at
+// least 20,000 nodes unless --exact is given.
 //
-// usage: gendoc [--siblings N] [--branch N] NODES OUTFILE [SEED]
+// usage: gendoc [--siblings N] [--branch N] [--exact] NODES OUTFILE [SEED]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -223,19 +224,24 @@ int main(int argc, char *argv[])
 {
     long siblings = 10000;
     long branch = 0;
+    bool exact = false;
     std::vector<const char *> args;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--siblings" || arg == "--branch") && i + 1 < argc)
+        if (arg == "--exact")
+            exact = true;
+        else if ((arg == "--siblings" || arg == "--branch") && i + 1 < argc)
             (arg == "--siblings" ? siblings : branch) = std::max(0L, std::atol(argv[++i]));
         else
             args.push_back(argv[i]);
     }
     if (args.size() < 2 || siblings < 1) {
-        std::fprintf(stderr, "usage: gendoc [--siblings N] [--branch N] NODES OUTFILE [SEED]\n");
+        std::fprintf(stderr,
+                     "usage: gendoc [--siblings N] [--branch N] [--exact] NODES OUTFILE [SEED]\n");
         return 2;
     }
-    const long count = std::max({20000L, std::atol(args[0]), siblings + branch + 10000});
+    const long count = exact ? std::max(std::atol(args[0]), siblings + branch + 2)
+                             : std::max({20000L, std::atol(args[0]), siblings + branch + 10000});
     rng.seed(args.size() > 2 ? std::strtoull(args[2], nullptr, 10) : 20261215);
 
     std::vector<Node> nodes(static_cast<std::size_t>(count));

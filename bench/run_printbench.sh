@@ -25,7 +25,7 @@ measure() { # prints "seconds peak_kib", the fastest of $runs runs
 printf "%-9s %7s %9s %9s %9s %12s\n" nodes pages "PDF MB" "time s" "peak MB" "ms per node"
 for n in "${counts[@]}"; do
     doc="$work/doc-$n.qrrx"
-    "$build/bench/gendoc" "$n" "$doc"
+    "$build/bench/gendoc" --exact --siblings 100 "$n" "$doc"
     read -r seconds peak < <(measure "$build/bin/quarrix" --export pdf --output "$work/out.pdf" "$doc")
     pages=$(pdfinfo "$work/out.pdf" | awk '/^Pages:/ {print $2}')
     size=$(stat -c %s "$work/out.pdf")
