@@ -1,11 +1,13 @@
 // Any text either fails to open with a reason, or opens and writes a text
-// that reads back and writes again to exactly the same bytes.
+// that reads back and writes again to exactly the same bytes; its print
+// settings settle after one reading.
 #include <cstdint>
 #include <cstdlib>
 
 #include <QByteArray>
 
 #include "model/documentfile.h"
+#include "print/printdata.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -27,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray text = DocumentFile::toText(*second.structure, second.extras, 0);
     DocumentReadResult third = DocumentFile::readBytes(text);
     if (!third.structure || DocumentFile::toText(*third.structure, third.extras, 0) != text)
+        std::abort();
+    // stored print settings, however odd, settle into a form that reads back unchanged
+    const auto printSettings = PrintData::normalizedSettings(first.extras.printSettings);
+    if (PrintData::normalizedSettings(printSettings) != printSettings)
         std::abort();
     // walking and deleting must hold up on whatever the file described
     for (TreeSpot *spot : second.structure->rootSpots()) {

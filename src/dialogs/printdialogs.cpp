@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -252,7 +253,7 @@ GeneralPage::GeneralPage(PrintData &data, QPrinter *printer, QWidget *parent)
     m_printers->setCurrentIndex(std::max(index, 0));
     m_lines->setChecked(data.drawLines);
     m_widow->setChecked(data.widowControl);
-    m_indent->setRange(0.5, 99.0);
+    m_indent->setRange(0.5, 10.0);
     m_indent->setSingleStep(0.5);
     m_indent->setDecimals(1);
     m_indent->setValue(data.indentFactor);
@@ -464,7 +465,8 @@ bool PageSetupPage::saveChanges()
         QSizeF size(m_width->inchValue(), m_height->inchValue());
         const QSizeF stored = m_data.roundedPaperSize();
         if (differs(size.width(), stored.width()) || differs(size.height(), stored.height())) {
-            if (landscape)
+            // kept upright, as a stored custom size reads back
+            if (size.width() > size.height())
                 size.transpose();
             layout.setPageSize(QPageSize(size, QPageSize::Inch, QString(), QPageSize::ExactMatch));
             changed = true;
@@ -570,7 +572,8 @@ void HeaderFooterPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        m_editors[0]->setFocus();
+        // after the dialog has placed its own first focus
+        QTimer::singleShot(0, m_editors[0], [editor = m_editors[0]] { editor->setFocus(); });
     }
 }
 

@@ -33,7 +33,6 @@ PrintControl::PrintControl(TreeLocalControl *localControl)
     : QObject(localControl)
     , m_localControl(localControl)
     , m_data(std::make_unique<PrintData>(localControl->structure()))
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     PrintData &data = *m_data;
     data.selectedSpots = [this]() -> std::vector<TreeSpot *> {
@@ -46,12 +45,21 @@ PrintControl::PrintControl(TreeLocalControl *localControl)
     };
     data.filePath = [this] { return m_localControl->filePath(); };
     data.layoutCheck = [this] { checkPageLayout(); };
-    data.setDevice(m_printer.get());
     data.setDefaultFont(outputFontText());
     data.readData(PrintData::settingsObject(localControl->extras().printSettings));
 }
 
 PrintControl::~PrintControl() = default;
+
+QPrinter *PrintControl::printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_data->setDevice(m_printer.get());
+        m_data->adjustSpacing();
+    }
+    return m_printer.get();
+}
 
 QWidget *PrintControl::dialogParent() const
 {
@@ -61,7 +69,7 @@ QWidget *PrintControl::dialogParent() const
 void PrintControl::checkPageLayout()
 {
     PrintData &data = *m_data;
-    if (m_printer->setPageLayout(data.pageLayout))
+    if (printer()->setPageLayout(data.pageLayout))
         return;
     QPrinter trial(QPrinter::HighResolution);
     bool sizeIssue = false;
@@ -121,6 +129,7 @@ void PrintControl::printPreview()
 {
     {
         const WaitCursor wait;
+        printer();
         m_data->setupData();
         m_printer->setFromTo(1, m_data->numPages());
     }
@@ -136,7 +145,7 @@ void PrintControl::printPreview()
 
 void PrintControl::filePrint()
 {
-    m_printer->setOutputFormat(QPrinter::NativeFormat);
+    printer()->setOutputFormat(QPrinter::NativeFormat);
     {
         const WaitCursor wait;
         m_data->adjustSpacing();
@@ -180,7 +189,7 @@ void PrintControl::filePrintPdf()
 
 void PrintControl::printByOutputFormat()
 {
-    if (m_printer->outputFormat() == QPrinter::NativeFormat && !m_printer->printerName().isEmpty())
+    if (printer()->outputFormat() == QPrinter::NativeFormat && !m_printer->printerName().isEmpty())
         filePrint();
     else
         filePrintPdf();

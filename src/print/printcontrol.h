@@ -23,7 +23,8 @@ public:
     ~PrintControl() override;
 
     PrintData &data() { return *m_data; }
-    QPrinter *printer() const { return m_printer.get(); }
+    // made on first use: finding the system's printers can take a while
+    QPrinter *printer();
     TreeLocalControl *localControl() const { return m_localControl; }
     // the window that owns this document's dialogs
     QWidget *dialogParent() const;
