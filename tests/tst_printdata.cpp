@@ -130,6 +130,14 @@ struct SmallPage
     QPdfWriter writer;
 };
 
+// what an item shows, as plain text
+QString plainText(const OutputItem &item)
+{
+    QTextDocument doc;
+    doc.setHtml(item.textLines.join(QLatin1Char('\n')));
+    return doc.toPlainText();
+}
+
 bool haveTool(const QString &name)
 {
     return !QStandardPaths::findExecutable(name).isEmpty();
@@ -321,7 +329,7 @@ private slots:
         // every line printed once, in order
         QStringList text;
         for (const OutputItem &item : items)
-            text.append(item.doc->toPlainText().split(
+            text.append(plainText(item).split(
                 QRegularExpression(QStringLiteral("[\\n\\x{2028}]"))));
         text.removeAll(QString());
         QCOMPARE(text.join(QLatin1Char(',')), lines(40, "w").replace("<br />", ","));
@@ -340,7 +348,7 @@ private slots:
         QVERIFY(page.data.numPages() >= 3);
         QString all;
         for (const OutputItem &item : page.data.outputGroup.items)
-            all += item.doc->toPlainText();
+            all += plainText(item);
         QVERIFY(all.contains(QStringLiteral("x39")));
         QVERIFY(all.contains(QStringLiteral("C")));
 

@@ -739,6 +739,9 @@ void PrintData::paginate()
                                                 queued.item.pageNum, queued.item.pagePos,
                                                 queued.item.columnNum});
         }
+        // laid out again when painted: holding every page's layout costs
+        // far more memory than laying it out twice costs time
+        queued.item.doc.reset();
         outputGroup.items.push_back(std::move(queued.item));
     }
     outputGroup.loadFamilyRefs();
@@ -818,13 +821,17 @@ std::vector<OutputItem *> columnItems(std::vector<OutputItem> &items, int pageNu
 
 void PrintData::paintColumn(QPainter &painter, int pageNum, int columnNum)
 {
+    const int width = columnWidth();
     for (OutputItem *item : columnItems(outputGroup.items, pageNum, columnNum)) {
-        if (!item->doc)
-            continue;
+        const int height = item->height;
+        item->setDocHeight(m_device, std::max(1, width - item->level * indentSize), mainFont,
+                           true);
+        item->height = height; // as paginated, for the connecting lines
         painter.save();
         painter.translate(item->level * indentSize, item->pagePos);
         drawDoc(painter, *item->doc);
         painter.restore();
+        item->doc.reset();
     }
     if (drawLines)
         addPrintLines(painter, pageNum, columnNum);
