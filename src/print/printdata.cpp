@@ -689,6 +689,9 @@ void PrintData::paginate()
             item->item.columnNum = columnNum;
             item->item.pagePos = position;
             position += item->item.height;
+            // laid out again when painted: holding every page's layout costs
+            // far more memory than laying it out twice costs time
+            item->item.doc.reset();
             placed.push_back(std::move(*item));
             continue;
         }
@@ -739,9 +742,6 @@ void PrintData::paginate()
                                                 queued.item.pageNum, queued.item.pagePos,
                                                 queued.item.columnNum});
         }
-        // laid out again when painted: holding every page's layout costs
-        // far more memory than laying it out twice costs time
-        queued.item.doc.reset();
         outputGroup.items.push_back(std::move(queued.item));
     }
     outputGroup.loadFamilyRefs();
