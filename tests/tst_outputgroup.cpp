@@ -339,12 +339,15 @@ private slots:
                  30);
         QVERIFY(first.height <= line * 5);
 
-        // one that fits on a fresh page moves there whole
+        // one whose rest fits on a page is not cut at a line break, but
+        // between words where the room runs out
         OutputItem shortItem = itemOfLines(8, QStringLiteral("line"));
         shortItem.setDocHeight(nullptr, 300, font, true);
-        auto [whole, none] = shortItem.splitDocHeight(line * 5, line * 20, nullptr, 300, font);
-        QVERIFY(!none);
-        QCOMPARE(whole.textLines, shortItem.textLines);
+        auto [upper, lower] = shortItem.splitDocHeight(line * 5, line * 20, nullptr, 300, font);
+        QVERIFY(lower);
+        QVERIFY(upper.height <= line * 5);
+        QCOMPARE(upper.textLines.size(), 1); // the words phase leaves one text line
+        QVERIFY(lower->textLines.join(' ').contains(QStringLiteral("line7")));
 
         // a paragraph taller than a page, without breaks, is cut between words
         QString words;
@@ -356,7 +359,9 @@ private slots:
         QVERIFY(paragraph.height > line * 20);
         auto [top, bottom] = paragraph.splitDocHeight(line * 5, line * 20, nullptr, 300, font);
         QVERIFY(bottom);
-        QVERIFY(top.height <= line * 5);
+        // its rest would not fit on one page, so the first part is a whole page
+        QVERIFY(top.height > line * 5);
+        QVERIFY(top.height <= line * 20);
         const QString both = top.textLines.join(' ') + ' ' + bottom->textLines.join(' ');
         QCOMPARE(both.count("word"), 400);
         QVERIFY(bottom->textLines.join(' ').startsWith(QStringLiteral("word")));

@@ -329,8 +329,8 @@ private slots:
         // every line printed once, in order
         QStringList text;
         for (const OutputItem &item : items)
-            text.append(plainText(item).split(
-                QRegularExpression(QStringLiteral("[\\n\\x{2028}]"))));
+            text.append(
+                plainText(item).split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]"))));
         text.removeAll(QString());
         QCOMPARE(text.join(QLatin1Char(',')), lines(40, "w").replace("<br />", ","));
         // the outline points at the first part only

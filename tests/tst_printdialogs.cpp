@@ -197,6 +197,16 @@ private slots:
         QVERIFY(!t.doc->isModified());
         const JsonValue before = t.settings();
         QCOMPARE(before.members().empty(), properties.isEmpty());
+        // a change undone leaves a redo step, which an unchanged OK must keep
+        QVERIFY(t.print->changeSettings([&] {
+            t.print->data().numColumns = 3;
+            return true;
+        }));
+        t.doc->editUndo();
+        QVERIFY(t.settings() == before);
+        QVERIFY(!t.doc->isModified());
+        const int redoSteps = t.doc->structure()->redoList->size();
+        QCOMPARE(redoSteps, 1);
         const int undoSteps = t.undoSize();
 
         PrintSetupDialog dialog(t.print, true, t.window);
@@ -210,6 +220,7 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!t.doc->isModified());
         QCOMPARE(t.undoSize(), undoSteps);
+        QCOMPARE(t.doc->structure()->redoList->size(), redoSteps);
         QVERIFY(t.settings() == before);
     }
 

@@ -166,8 +166,11 @@ std::pair<OutputItem, std::unique_ptr<OutputItem>> OutputItem::splitDocHeight(
     int initHeight, int maxHeight, QPaintDevice *paintDevice, int width, const QFont &font)
 {
     const int fullHeight = height;
-    const auto cutHere = [&](int newHeight, int prevHeight) {
-        return (newHeight > initHeight && fullHeight - prevHeight > maxHeight)
+    // Lines are cut at the room left only when the rest still needs more
+    // than a page; words, when the rest fits on one.
+    const auto cutHere = [&](int newHeight, int prevHeight, bool words) {
+        const int restHeight = fullHeight - prevHeight;
+        return (newHeight > initHeight && (words ? restHeight < maxHeight : restHeight > maxHeight))
                || newHeight > maxHeight;
     };
     const auto finish = [&](OutputItem first, const QStringList &restLines) {
@@ -190,7 +193,7 @@ std::pair<OutputItem, std::unique_ptr<OutputItem>> OutputItem::splitDocHeight(
     for (int i = 0; i < pieces.size(); ++i) {
         first.textLines.append(pieces.at(i));
         first.setDocHeight(paintDevice, width, font, true);
-        if (i > 0 && cutHere(first.height, prevHeight)) {
+        if (i > 0 && cutHere(first.height, prevHeight, false)) {
             first.textLines.removeLast();
             return finish(std::move(first), pieces.mid(i));
         }
@@ -210,7 +213,7 @@ std::pair<OutputItem, std::unique_ptr<OutputItem>> OutputItem::splitDocHeight(
         used += words.at(i) + QLatin1Char(' ');
         first.textLines = QStringList{used};
         first.setDocHeight(paintDevice, width, font, true);
-        if (i > 0 && cutHere(first.height, prevHeight)) {
+        if (i > 0 && cutHere(first.height, prevHeight, true)) {
             first.textLines = QStringList{used.left(before)};
             QStringList restWords = words.mid(i);
             return finish(std::move(first), QStringList{restWords.join(QLatin1Char(' '))});

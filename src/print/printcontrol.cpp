@@ -197,14 +197,21 @@ void PrintControl::printByOutputFormat()
 
 bool PrintControl::changeSettings(const std::function<bool()> &change)
 {
-    UndoRedoList &undoList = *m_localControl->structure()->undoList;
-    UndoBase *entry = StateSettingUndo::record(
-        undoList, [this] { return QVariant::fromValue(m_data->fileData()); },
-        [this](const QVariant &value) { m_data->readData(value.value<JsonValue>()); });
-    if (!change()) {
-        undoList.removeLastUndo(entry);
+    // recorded only after a change: an empty entry would still cut the
+    // oldest undo step and the redo list
+    const JsonValue before = m_data->fileData();
+    if (!change())
         return false;
-    }
+    bool recorded = false;
+    StateSettingUndo::record(
+        *m_localControl->structure()->undoList,
+        [this, before, recorded]() mutable {
+            if (recorded)
+                return QVariant::fromValue(m_data->fileData());
+            recorded = true;
+            return QVariant::fromValue(before);
+        },
+        [this](const QVariant &value) { m_data->readData(value.value<JsonValue>()); });
     m_data->adjustSpacing();
     m_localControl->setModified(true);
     return true;

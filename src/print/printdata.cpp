@@ -592,6 +592,8 @@ int PrintData::columnWidth() const
 
 void PrintData::setupData()
 {
+    // the device may have changed since the last measuring
+    adjustSpacing();
     std::vector<TreeSpot *> spots;
     if (printWhat != PrintScope::EntireTree && selectedSpots)
         spots = selectedSpots();
@@ -638,6 +640,7 @@ void PrintData::paginate()
         std::optional<QueuedItem> item;
         bool laidOut = false;
         if (!current.item.siblingPrefix.isEmpty()) {
+            laidOut = true;
             std::vector<QueuedItem> gathered;
             gathered.push_back(std::move(current));
             for (;;) {
@@ -645,7 +648,9 @@ void PrintData::paginate()
                 combined.item.setDocHeight(m_device, itemWidth, mainFont, true);
                 if (position + combined.item.height > available) {
                     if (gathered.size() == 1 && position == 0) {
-                        item = std::move(combined);
+                        // alone, so that its rest gathers with the siblings after it
+                        item = std::move(gathered.front());
+                        laidOut = false;
                         break;
                     }
                     queue.push_front(std::move(gathered.back()));
@@ -665,7 +670,6 @@ void PrintData::paginate()
                 item = std::move(combined);
                 break;
             }
-            laidOut = true;
         } else {
             item = std::move(current);
         }
@@ -824,8 +828,7 @@ void PrintData::paintColumn(QPainter &painter, int pageNum, int columnNum)
     const int width = columnWidth();
     for (OutputItem *item : columnItems(outputGroup.items, pageNum, columnNum)) {
         const int height = item->height;
-        item->setDocHeight(m_device, std::max(1, width - item->level * indentSize), mainFont,
-                           true);
+        item->setDocHeight(m_device, std::max(1, width - item->level * indentSize), mainFont, true);
         item->height = height; // as paginated, for the connecting lines
         painter.save();
         painter.translate(item->level * indentSize, item->pagePos);
