@@ -316,7 +316,8 @@ private slots:
                      "\"titleline\": \"{*!File_Name*} {*!File_Size*} bytes\"");
         writeFile(in, text);
         const QString out = env.root.filePath(QStringLiteral("titles.txt"));
-        const auto result = env.run({"--export", "text-titles", "--output", out, in});
+        const auto result
+            = env.run({"--export", "text-titles", "--include-root", "--output", out, in});
         QCOMPARE(result.exitCode, 0);
         // the size is a number field with the default format "#.##"
         QCOMPARE(QString::fromUtf8(readFile(out)),

@@ -290,7 +290,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QString titles = QFileInfo(document).path() + QStringLiteral("/titles.txt");
-        const auto exported = env.run({"--export", "text-titles", "--output", titles, document});
+        const auto exported
+            = env.run({"--export", "text-titles", "--include-root", "--output", titles, document});
         QVERIFY2(exported.err.isEmpty(), exported.err.constData());
         QCOMPARE(exported.exitCode, 0);
         const QByteArray expected = readFile(importData(file + QStringLiteral(".titles")));

@@ -205,7 +205,8 @@ private slots:
         writeFile(in, makeDocument({"a:\u00c4pfel:b,c", "b:B:d", "c:C", "d:D"}, {"a"}));
         const QString out = env.root.filePath(QStringLiteral("aus \u00e9/\u65b0.txt"));
         QDir().mkpath(QFileInfo(out).absolutePath());
-        const auto result = env.run({"--export", exportName, "--output", out, in});
+        const auto result
+            = env.run({"--export", exportName, "--include-root", "--output", out, in});
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(result.err.isEmpty(), result.err.constData());
         QCOMPARE(readFile(out), expected);
@@ -270,7 +271,8 @@ private slots:
         const QString in = env.root.filePath(QStringLiteral("refs.qrrx"));
         writeFile(in, makeDocument({"a:A:b,gone", "b:B"}, {"a"}));
         const QString out = env.root.filePath(QStringLiteral("out.txt"));
-        const auto result = env.run({"--export", "text-titles", "--output", out, in});
+        const auto result
+            = env.run({"--export", "text-titles", "--include-root", "--output", out, in});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.err.trimmed().split('\n').size(), 1);
         QVERIFY(result.err.contains("warning"));
@@ -302,7 +304,8 @@ private slots:
         const QString out = env.root.filePath(QStringLiteral("tief.txt"));
         // the text alone is 32 MB, twice that as a string in memory
         env.dataLimitKb = 24 * 1024;
-        const auto result = env.run({"--export", "text-titles", "--output", out, in}, 120000);
+        const auto result
+            = env.run({"--export", "text-titles", "--include-root", "--output", out, in}, 120000);
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QFile file(out);
         QCOMPARE(file.size(), expectedSize);

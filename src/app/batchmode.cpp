@@ -6,12 +6,14 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include "app/documentopen.h"
 #include "app/filecontainer.h"
+#include "io/htmlexport.h"
 #include "io/importcontrol.h"
 #include "io/textexport.h"
 #include "print/printdata.h"
@@ -154,16 +156,79 @@ template <class Run> int guardMemory(const QString &outPath, Run run)
 using ExportFunction
     = bool (*)(const TreeStructure &, const ExportOptions &, const QString &, QString *);
 
+// What each export takes, as its options page in the export dialog offers it.
+enum ExportRule : unsigned {
+    NoEntire = 1,
+    NoBranches = 2,
+    NoNodes = 4,
+    RootOption = 8,     // root and open-only options, unless "nodes"
+    RootForcedOff = 16, // otherwise the root is included
+    HeaderOption = 32,
+    ColumnsOption = 64,
+    NavLevelsOption = 128,
+    ToDirectory = 256,
+    LiveView = 512,
+};
+
+bool exportLiveLink(const TreeStructure &, const ExportOptions &, const QString &, QString *);
+bool exportLiveSingle(const TreeStructure &, const ExportOptions &, const QString &, QString *);
+
 struct BatchExport
 {
     const char *name;
     ExportFunction function;
+    unsigned rules;
 };
 
 const BatchExport batchExports[] = {
-    {"text-titles", &TextExport::exportTextTitles},
-    {"text-plain", &TextExport::exportTextPlain},
+    {"html-single", &HtmlExport::exportHtmlSingle, RootOption | HeaderOption | ColumnsOption},
+    {"html-nav-single", &HtmlExport::exportHtmlNavSingle,
+     NoNodes | RootOption | HeaderOption | NavLevelsOption},
+    {"html-pages", &HtmlExport::exportHtmlPages, NoNodes | ToDirectory},
+    {"html-tables", &HtmlExport::exportHtmlTables, NoNodes | HeaderOption | ToDirectory},
+    {"html-live-link", &exportLiveLink, NoBranches | NoNodes | ToDirectory | LiveView},
+    {"html-live-single", &exportLiveSingle, LiveView},
+    {"text-titles", &TextExport::exportTextTitles, RootOption},
+    {"text-plain", &TextExport::exportTextPlain, RootOption},
+    {"text-table-multi-csv", &TextExport::exportTextTableMultiCsv, NoNodes | RootOption},
+    {"text-table-csv", &TextExport::exportTextTableCsv, NoEntire | RootForcedOff},
+    {"text-table-tab", &TextExport::exportTextTableTab, NoEntire | RootForcedOff},
 };
+
+QString templateDir()
+{
+#ifdef QUARRIX_RESOURCE_DIR
+    return HtmlExport::findTemplateDir(QStringLiteral(QUARRIX_RESOURCE_DIR "/templates/exports"));
+#else
+    return HtmlExport::findTemplateDir();
+#endif
+}
+
+bool exportLiveLink(const TreeStructure &,
+                    const ExportOptions &options,
+                    const QString &out,
+                    QString *error)
+{
+    switch (HtmlExport::exportHtmlLiveLink(options, out, templateDir(), false, error)) {
+    case HtmlExport::LiveLinkResult::Written:
+        return true;
+    case HtmlExport::LiveLinkResult::NoRelativePath:
+        *error = BatchText::tr("there is no relative path from %1 to %2, which the page needs")
+                     .arg(out, options.documentPath);
+        return false;
+    case HtmlExport::LiveLinkResult::Failed:
+        break;
+    }
+    return false;
+}
+
+bool exportLiveSingle(const TreeStructure &structure,
+                      const ExportOptions &options,
+                      const QString &out,
+                      QString *error)
+{
+    return HtmlExport::exportHtmlLiveSingle(structure, options, out, templateDir(), error);
+}
 
 int saveAsUnguarded(const QString &outPath,
                     const QString &inPath,
@@ -235,7 +300,6 @@ bool selectSpots(const TreeStructure &structure,
                  const QString &inPath,
                  ExportOptions &exportOptions)
 {
-    exportOptions.scope = options.scope;
     for (const QString &id : options.selectIds) {
         const TreeNode *node = structure.nodeDict.value(id);
         if (!node || node->spotRefs.isEmpty()) {
@@ -249,18 +313,73 @@ bool selectSpots(const TreeStructure &structure,
     return true;
 }
 
+QString scopeName(ExportOptions::Scope scope)
+{
+    switch (scope) {
+    case ExportOptions::Scope::EntireTree:
+        return QStringLiteral("entire");
+    case ExportOptions::Scope::SelectedBranches:
+        return QStringLiteral("branches");
+    case ExportOptions::Scope::SelectedNodes:
+        break;
+    }
+    return QStringLiteral("nodes");
+}
+
+// The export options from the command line, checked against what the export
+// takes; false after printing why not.
+bool exportOptionsFor(const QString &name,
+                      unsigned rules,
+                      const BatchMode::Options &options,
+                      ExportOptions &exportOptions)
+{
+    const auto refuse = [&](const QString &option) {
+        printLine(stderr,
+                  BatchText::tr("quarrix: %1 is not used with --export %2").arg(option, name));
+        return false;
+    };
+    using Scope = ExportOptions::Scope;
+    Scope scope = options.scope;
+    if (!options.scopeGiven && (rules & NoEntire))
+        scope = (rules & NoBranches) ? Scope::SelectedNodes : Scope::SelectedBranches;
+    if ((scope == Scope::EntireTree && (rules & NoEntire))
+        || (scope == Scope::SelectedBranches && (rules & NoBranches))
+        || (scope == Scope::SelectedNodes && (rules & NoNodes)))
+        return refuse(QStringLiteral("--what ") + scopeName(scope));
+    if (scope != Scope::EntireTree && exportOptions.selectedSpots.empty()) {
+        printLine(stderr, BatchText::tr("quarrix: Must select nodes prior to export: give "
+                                        "--select UID[,UID...]"));
+        return false;
+    }
+    exportOptions.scope = scope;
+    const bool rootChoice = (rules & RootOption) && scope != Scope::SelectedNodes;
+    if (options.includeRoot && !rootChoice)
+        return refuse(QStringLiteral("--include-root"));
+    exportOptions.includeRoot = rootChoice ? options.includeRoot : !(rules & RootForcedOff);
+    if (options.headerFooter && !(rules & HeaderOption))
+        return refuse(QStringLiteral("--header-footer"));
+    exportOptions.addHeader = options.headerFooter;
+    if (options.columns > 0 && !(rules & ColumnsOption))
+        return refuse(QStringLiteral("--columns"));
+    exportOptions.numColumns = options.columns > 0 ? options.columns : 1;
+    if (options.navLevels > 0 && !(rules & NavLevelsOption))
+        return refuse(QStringLiteral("--nav-levels"));
+    exportOptions.navPaneLevels = options.navLevels > 0 ? options.navLevels : 2;
+    return true;
+}
+
 int exportUnguarded(const QString &exportName,
                     const QString &outPath,
                     const QString &inPath,
                     const BatchMode::Options &options)
 {
     const bool pdf = exportName == QLatin1String("pdf");
-    ExportFunction function = nullptr;
-    for (const BatchExport &entry : batchExports) {
-        if (exportName == QLatin1String(entry.name))
-            function = entry.function;
+    const BatchExport *entry = nullptr;
+    for (const BatchExport &candidate : batchExports) {
+        if (exportName == QLatin1String(candidate.name))
+            entry = &candidate;
     }
-    if (!function && !pdf) {
+    if (!entry && !pdf) {
         printLine(stderr, BatchText::tr("quarrix: unknown export \"%1\"; valid exports are: %2")
                               .arg(exportName, BatchMode::exportNames().join(QLatin1String(", "))));
         return 1;
@@ -274,16 +393,32 @@ int exportUnguarded(const QString &exportName,
     ExportOptions exportOptions;
     if (!selectSpots(*content.structure, options, inPath, exportOptions))
         return 1;
-    // the printout of nothing selected is the whole tree; other exports need a selection
-    if (!pdf && exportOptions.scope != ExportOptions::Scope::EntireTree
-        && exportOptions.selectedSpots.empty()) {
-        printLine(stderr, BatchText::tr("quarrix: --what branches and --what nodes need "
-                                        "--select UID[,UID...]"));
-        return 1;
-    }
     QString error;
-    const bool written = pdf ? exportPdf(content, exportOptions, inPath, outPath, &error)
-                             : function(*content.structure, exportOptions, outPath, &error);
+    bool written = false;
+    if (pdf) {
+        if (options.includeRoot || options.headerFooter || options.columns > 0
+            || options.navLevels > 0) {
+            printLine(stderr, BatchText::tr("quarrix: the print settings stored in the document "
+                                            "decide the layout of --export pdf"));
+            return 1;
+        }
+        exportOptions.scope = options.scope;
+        // the printout of nothing selected is the whole tree
+        written = exportPdf(content, exportOptions, inPath, outPath, &error);
+    } else {
+        if (!exportOptionsFor(exportName, entry->rules, options, exportOptions))
+            return 1;
+        PrintData printData(content.structure.get());
+        printData.readData(PrintData::settingsObject(content.extras.printSettings));
+        printData.filePath = [&] { return inPath; };
+        exportOptions.printData = &printData;
+        exportOptions.documentPath = inPath;
+        if ((entry->rules & ToDirectory) && !QDir().mkpath(outPath)) {
+            error = BatchText::tr("could not make the directory");
+        } else {
+            written = entry->function(*content.structure, exportOptions, outPath, &error);
+        }
+    }
     if (!written) {
         printLine(stderr,
                   BatchText::tr("quarrix: %1: could not write file: %2").arg(outPath, error));

@@ -19,7 +19,12 @@ struct Options
     QString passwordFile;
     // what an export covers; the ids name the nodes it starts from
     ExportOptions::Scope scope = ExportOptions::Scope::EntireTree;
+    bool scopeGiven = false;
     QStringList selectIds;
+    bool includeRoot = false;
+    bool headerFooter = false;
+    int columns = 0;   // 0: not given
+    int navLevels = 0; // 0: not given
 };
 
 int saveAs(const QString &outPath, const QString &inPath, const Options &options = Options());

@@ -107,8 +107,10 @@ bool isHeadless(int argc, char *argv[])
         const QByteArray arg(argv[i]);
         if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "-v")
             return true;
-        for (const char *option : {"--save-as", "--export", "--import", "--output", "--compress",
-                                   "--encrypt", "--password-file", "--what", "--select"}) {
+        for (const char *option :
+             {"--save-as", "--export", "--import", "--output", "--compress", "--encrypt",
+              "--password-file", "--what", "--select", "--include-root", "--header-footer",
+              "--columns", "--nav-levels"}) {
             if (arg == option || arg.startsWith(QByteArray(option) + '='))
                 return true;
         }
@@ -154,6 +156,19 @@ struct CommandLine
                               MainText::tr("the unique ids of the nodes --export starts from, "
                                            "separated by commas"),
                               QStringLiteral("UID,...")};
+    QCommandLineOption includeRoot{
+        QStringLiteral("include-root"),
+        MainText::tr("--export includes the nodes it starts from, not only their descendants")};
+    QCommandLineOption headerFooter{
+        QStringLiteral("header-footer"),
+        MainText::tr("--export adds the document's print header and footer to the HTML pages")};
+    QCommandLineOption columns{QStringLiteral("columns"),
+                               MainText::tr("the number of columns (1-9) of --export html-single"),
+                               QStringLiteral("N")};
+    QCommandLineOption navLevels{
+        QStringLiteral("nav-levels"),
+        MainText::tr("the levels (1-9) in the navigation pane of --export html-nav-single"),
+        QStringLiteral("N")};
     QCommandLineOption passwordFile{
         QStringLiteral("password-file"),
         MainText::tr("read the password of an encrypted input or output from the first line of "
@@ -185,6 +200,10 @@ struct CommandLine
         parser.addOption(encrypt);
         parser.addOption(what);
         parser.addOption(select);
+        parser.addOption(includeRoot);
+        parser.addOption(headerFooter);
+        parser.addOption(columns);
+        parser.addOption(navLevels);
         parser.addOption(passwordFile);
         parser.addPositionalArgument(QStringLiteral("filename"),
                                      MainText::tr("input filename(s) to load"),
@@ -244,8 +263,26 @@ int runHeadless(int argc, char *argv[])
         && !importing)
         return usageError(MainText::tr("quarrix: --password-file is only used with --save-as, "
                                        "--export or --import"));
-    if ((parser.isSet(commandLine.what) || parser.isSet(commandLine.select)) && !exporting)
-        return usageError(MainText::tr("quarrix: --what and --select are only used with --export"));
+    if ((parser.isSet(commandLine.what) || parser.isSet(commandLine.select)
+         || parser.isSet(commandLine.includeRoot) || parser.isSet(commandLine.headerFooter)
+         || parser.isSet(commandLine.columns) || parser.isSet(commandLine.navLevels))
+        && !exporting)
+        return usageError(MainText::tr("quarrix: --what, --select, --include-root, "
+                                       "--header-footer, --columns and --nav-levels are only "
+                                       "used with --export"));
+    options.includeRoot = parser.isSet(commandLine.includeRoot);
+    options.headerFooter = parser.isSet(commandLine.headerFooter);
+    for (auto [option, target] : {std::make_pair(&commandLine.columns, &options.columns),
+                                  std::make_pair(&commandLine.navLevels, &options.navLevels)}) {
+        if (!parser.isSet(*option))
+            continue;
+        bool ok = false;
+        *target = parser.value(*option).toInt(&ok);
+        if (!ok || *target < 1 || *target > 9)
+            return usageError(MainText::tr("quarrix: --%1 takes a number from 1 to 9")
+                                  .arg(option->names().first()));
+    }
+    options.scopeGiven = parser.isSet(commandLine.what) || parser.isSet(commandLine.select);
     if (parser.isSet(commandLine.what)) {
         const QString what = parser.value(commandLine.what);
         if (what == QLatin1String("branches"))

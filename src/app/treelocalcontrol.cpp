@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "app/documentopen.h"
+#include "app/exportcontrol.h"
 #include "app/filecontainer.h"
 #include "app/globalref.h"
 #include "app/recentfiles.h"
@@ -128,6 +129,7 @@ void TreeLocalControl::createDocumentActions()
     };
     on("FileSave", [this] { fileSave(); });
     on("FileSaveAs", [this] { fileSaveAs(); });
+    on("FileExport", [this] { fileExport(); });
     on("FileProperties", [this] { fileProperties(); });
     on("FilePrintSetup", [this] { m_printControl->printSetup(); });
     on("FilePrintPreview", [this] { m_printControl->printPreview(); });
@@ -638,6 +640,12 @@ void TreeLocalControl::applyPropertyValues(const FilePropertyValues &values)
     encrypted = values.encrypted;
     m_extras.spellCheckLang = values.spellCheckLang;
     m_structure->mathZeroBlanks = values.mathZeroBlanks;
+}
+
+void TreeLocalControl::fileExport()
+{
+    ExportControl exporter(this);
+    exporter.interactiveExport();
 }
 
 void TreeLocalControl::fileProperties()

@@ -110,6 +110,7 @@ public:
     // True when the document was written.
     bool fileSave(bool backupFile = false);
     void fileSaveAs();
+    void fileExport();
     void fileProperties();
     FilePropertyValues propertyValues() const;
     // Stores all four settings in one step, so that undoing can restore them together.

@@ -1,6 +1,7 @@
 #include "io/textexport.h"
 
 #include <memory>
+#include <set>
 #include <utility>
 
 #include <QSaveFile>
@@ -114,7 +115,8 @@ bool TextExport::exportTextPlain(const TreeStructure &structure,
 
 bool TextExport::writeLocalLines(const QString &path,
                                  const std::function<void(const LineSink &)> &write,
-                                 QString *error)
+                                 QString *error,
+                                 const QString &lineEnding)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -127,7 +129,7 @@ bool TextExport::writeLocalLines(const QString &path,
     const std::unique_ptr<QTextEncoder> encoder(
         localCodec()->makeEncoder(QTextCodec::IgnoreHeader));
     constexpr int flushSize = 1 << 18;
-    const QString end = lineEnd();
+    const QString &end = lineEnding;
     QString pending;
     pending.reserve(flushSize + 256);
     bool failed = false;
@@ -162,6 +164,130 @@ bool TextExport::writeLocalLines(const QString &path,
         return false; // an uncommitted save file removes its temporary file
     }
     return true;
+}
+
+namespace {
+
+// Column names in the order the types are met, each type's fields in order.
+QStringList columnNames(const std::vector<const TreeNode *> &nodes)
+{
+    QStringList names;
+    std::set<const NodeFormat *> seen;
+    for (const TreeNode *node : nodes) {
+        const NodeFormat *format = node->formatRef;
+        if (!format || !seen.insert(format).second)
+            continue;
+        for (const QString &name : format->fieldNames()) {
+            if (!names.contains(name))
+                names.append(name);
+        }
+    }
+    return names;
+}
+
+QString csvValue(const QString &value)
+{
+    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"'))
+        && !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')))
+        return value;
+    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+           + QLatin1Char('"');
+}
+
+QString csvRow(const QStringList &values)
+{
+    QStringList quoted;
+    quoted.reserve(values.size());
+    for (const QString &value : values)
+        quoted.append(csvValue(value));
+    return quoted.join(QLatin1Char(','));
+}
+
+QStringList storedValues(const TreeNode &node, const QStringList &columns)
+{
+    QStringList values;
+    values.reserve(columns.size());
+    for (const QString &name : columns)
+        values.append(node.formatRef && node.formatRef->hasField(name) ? node.data.value(name)
+                                                                       : QString());
+    return values;
+}
+
+// The rows of the tables of children: the selected nodes themselves, or the
+// children of each selected node (each node once).
+std::vector<const TreeNode *> childRows(const ExportOptions &options)
+{
+    std::vector<const TreeNode *> parents;
+    std::set<const TreeNode *> seen;
+    for (const TreeSpot *spot : options.selectedSpots) {
+        if (seen.insert(spot->nodeRef).second)
+            parents.push_back(spot->nodeRef);
+    }
+    if (options.scope == ExportOptions::Scope::SelectedNodes)
+        return parents;
+    std::vector<const TreeNode *> rows;
+    for (const TreeNode *parent : parents)
+        rows.insert(rows.end(), parent->childList.begin(), parent->childList.end());
+    return rows;
+}
+
+bool writeChildTable(const ExportOptions &options, const QString &path, QString *error, bool csv)
+{
+    const std::vector<const TreeNode *> rows = childRows(options);
+    const QStringList columns = columnNames(rows);
+    const auto row = [&](const QStringList &values) {
+        return csv ? csvRow(values) : values.join(QLatin1Char('\t'));
+    };
+    return TextExport::writeLocalLines(
+        path,
+        [&](const TextExport::LineSink &sink) {
+            sink(row(columns));
+            for (const TreeNode *node : rows)
+                sink(row(storedValues(*node, columns)));
+        },
+        error, csv ? QStringLiteral("\r\n") : TextExport::lineEnd());
+}
+
+} // namespace
+
+bool TextExport::exportTextTableMultiCsv(const TreeStructure &structure,
+                                         const ExportOptions &options,
+                                         const QString &path,
+                                         QString *error)
+{
+    const std::vector<std::pair<TreeSpot *, int>> spots = walkedSpots(structure, options);
+    std::vector<const TreeNode *> nodes;
+    nodes.reserve(spots.size());
+    for (const auto &entry : spots)
+        nodes.push_back(entry.first->nodeRef);
+    const QStringList columns = columnNames(nodes);
+    return writeLocalLines(
+        path,
+        [&](const LineSink &sink) {
+            sink(csvRow(QStringList{QStringLiteral("Level")} + columns));
+            for (const auto &[spot, level] : spots)
+                sink(csvRow(QStringList{QString::number(level)}
+                            + storedValues(*spot->nodeRef, columns)));
+        },
+        error, QStringLiteral("\r\n"));
+}
+
+bool TextExport::exportTextTableCsv(const TreeStructure &structure,
+                                    const ExportOptions &options,
+                                    const QString &path,
+                                    QString *error)
+{
+    Q_UNUSED(structure)
+    return writeChildTable(options, path, error, true);
+}
+
+bool TextExport::exportTextTableTab(const TreeStructure &structure,
+                                    const ExportOptions &options,
+                                    const QString &path,
+                                    QString *error)
+{
+    Q_UNUSED(structure)
+    return writeChildTable(options, path, error, false);
 }
 
 QTextCodec *TextExport::localCodec()

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class PrintData;
 class QTextCodec;
 class TreeSpot;
 class TreeStructure;
@@ -23,6 +24,15 @@ struct ExportOptions
     std::function<bool(const TreeSpot *)> isExpanded;
     // the selected spots in tree order, used by the two selection scopes
     std::vector<TreeSpot *> selectedSpots;
+    // the print header and footer on the HTML pages that take them
+    bool addHeader = false;
+    int numColumns = 1;    // single HTML page
+    int navPaneLevels = 2; // HTML page with a navigation pane
+    int indentOffset = 2;  // the child indent of the HTML pages, in em
+    // the document's print settings for the header and footer; none: no header
+    const PrintData *printData = nullptr;
+    // the document's file, empty when never saved
+    QString documentPath;
 };
 
 // The plain-text exports. Each one either returns its text, every line ended
@@ -51,16 +61,33 @@ bool exportTextPlain(const TreeStructure &structure,
                      const ExportOptions &options,
                      const QString &path,
                      QString *error);
+// Stored field data as tables: CSV with a "Level" column over the branches,
+// CSV of the children of the selected nodes (or the nodes themselves), and
+// the same tab-delimited.
+bool exportTextTableMultiCsv(const TreeStructure &structure,
+                             const ExportOptions &options,
+                             const QString &path,
+                             QString *error);
+bool exportTextTableCsv(const TreeStructure &structure,
+                        const ExportOptions &options,
+                        const QString &path,
+                        QString *error);
+bool exportTextTableTab(const TreeStructure &structure,
+                        const ExportOptions &options,
+                        const QString &path,
+                        QString *error);
+
+QString lineEnd();
 
 // Writes lines through a temporary file that replaces `path` only when
 // complete (false with the reason in `error` otherwise); `write` gets the
 // sink that takes each line.
 bool writeLocalLines(const QString &path,
                      const std::function<void(const LineSink &)> &write,
-                     QString *error);
+                     QString *error,
+                     const QString &lineEnding = lineEnd());
 // The encoding of text files: the program's local text encoding when known,
 // else the locale's.
 QTextCodec *localCodec();
-QString lineEnd();
 
 } // namespace TextExport
