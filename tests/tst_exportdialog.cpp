@@ -271,7 +271,9 @@ private slots:
         // no root level in a table of children, whatever was remembered
         QVERIFY(!dialog.includeRootBox()->isEnabled());
         QVERIFY(!dialog.includeRootBox()->isChecked());
-        QVERIFY(!ExportDialog::choices().includeRoot);
+        QVERIFY(!ExportDialog::effectiveChoices().includeRoot);
+        // a forced value is not remembered for the next export
+        QVERIFY(ExportDialog::choices().includeRoot);
         QVERIFY(!dialog.openOnlyBox()->isEnabled());
         QVERIFY(!dialog.headerBox()->isEnabled());
     }
@@ -291,16 +293,19 @@ private slots:
         QVERIFY(!dialog.includeRootBox()->isEnabled());
         QVERIFY(!dialog.openOnlyBox()->isChecked());
         QVERIFY(!dialog.openOnlyBox()->isEnabled());
-        QVERIFY(ExportDialog::choices().includeRoot);
-        QVERIFY(!ExportDialog::choices().openOnly);
+        QVERIFY(ExportDialog::effectiveChoices().includeRoot);
+        QVERIFY(!ExportDialog::effectiveChoices().openOnly);
+        // what was forced is not remembered
+        QVERIFY(!ExportDialog::choices().includeRoot);
+        QVERIFY(ExportDialog::choices().openOnly);
         QVERIFY(dialog.headerBox()->isEnabled());
 
-        // back on the whole tree both are free again, holding what they were set to
+        // back on the whole tree both are free again, holding the user's choices
         dialog.whatGroup()->button(int(ExportOptions::Scope::EntireTree))->click();
         QVERIFY(dialog.includeRootBox()->isEnabled());
-        QVERIFY(dialog.includeRootBox()->isChecked());
+        QVERIFY(!dialog.includeRootBox()->isChecked());
         QVERIFY(dialog.openOnlyBox()->isEnabled());
-        QVERIFY(!dialog.openOnlyBox()->isChecked());
+        QVERIFY(dialog.openOnlyBox()->isChecked());
     }
 
     void scopeFollowsSubtype_data()
@@ -377,16 +382,19 @@ private slots:
         QVERIFY(goTo(dialog, type, subtype));
         QVERIFY(!dialog.columnsBox()->isVisible());
         QCOMPARE(dialog.columnsBox()->value(), 1);
-        QCOMPARE(ExportDialog::choices().numColumns, 1);
+        QCOMPARE(ExportDialog::effectiveChoices().numColumns, 1);
+        QCOMPARE(ExportDialog::choices().numColumns, 3);
         QCOMPARE(dialog.navLevelsBox()->isVisible(), navLevels);
         QCOMPARE(dialog.headerBox()->isEnabled(), header);
         // a header option that is taken keeps the remembered choice
         QCOMPARE(dialog.headerBox()->isChecked(), header);
-        QCOMPARE(ExportDialog::choices().addHeader, header);
+        QCOMPARE(ExportDialog::effectiveChoices().addHeader, header);
+        QVERIFY(ExportDialog::choices().addHeader);
 
+        // back on the single page the columns chosen there return
         QVERIFY(goTo(dialog, htmlType, htmlSingle));
         QVERIFY(dialog.columnsBox()->isVisible());
-        QCOMPARE(dialog.columnsBox()->value(), 1);
+        QCOMPARE(dialog.columnsBox()->value(), 3);
         QVERIFY(!dialog.navLevelsBox()->isVisible());
     }
 

@@ -95,7 +95,7 @@ QString ExportControl::getDirName(const QString &dialogTitle) const
 
 ExportOptions ExportControl::exportOptions() const
 {
-    const ExportChoices &choices = ExportDialog::choices();
+    const ExportChoices choices = ExportDialog::effectiveChoices();
     ExportOptions options;
     options.scope = choices.what;
     options.includeRoot = choices.includeRoot;

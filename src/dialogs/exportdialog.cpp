@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -242,16 +243,26 @@ QWizardPage *ExportDialog::createOptionsPage()
     layout->addWidget(other);
     layout->addStretch();
 
-    connect(m_includeRoot, &QCheckBox::toggled, this,
-            [](bool checked) { choices().includeRoot = checked; });
-    connect(m_openOnly, &QCheckBox::toggled, this,
-            [](bool checked) { choices().openOnly = checked; });
-    connect(m_addHeader, &QCheckBox::toggled, this,
-            [](bool checked) { choices().addHeader = checked; });
-    connect(m_numColumns, qOverload<int>(&QSpinBox::valueChanged), this,
-            [](int value) { choices().numColumns = value; });
-    connect(m_navLevels, qOverload<int>(&QSpinBox::valueChanged), this,
-            [](int value) { choices().navPaneLevels = value; });
+    connect(m_includeRoot, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!m_applyingRules)
+            choices().includeRoot = checked;
+    });
+    connect(m_openOnly, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!m_applyingRules)
+            choices().openOnly = checked;
+    });
+    connect(m_addHeader, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!m_applyingRules)
+            choices().addHeader = checked;
+    });
+    connect(m_numColumns, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        if (!m_applyingRules)
+            choices().numColumns = value;
+    });
+    connect(m_navLevels, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        if (!m_applyingRules)
+            choices().navPaneLevels = value;
+    });
     return page;
 }
 
@@ -277,8 +288,28 @@ void ExportDialog::rebuildSubtypeButtons()
     }
 }
 
+ExportChoices ExportDialog::effectiveChoices()
+{
+    ExportChoices chosen = choices();
+    const QString &subtype = chosen.subtype;
+    const bool rootAndOpen = chosen.what != ExportOptions::Scope::SelectedNodes
+                             && among(subtype, {"htmlSingle", "htmlNavSingle", "textTitles",
+                                                "textPlain", "textTableMultiCsv"});
+    if (!rootAndOpen) {
+        // the tables of children have no root level that could be included
+        chosen.includeRoot = !among(subtype, {"textTableCsv", "textTableTab"});
+        chosen.openOnly = false;
+    }
+    if (!among(subtype, {"htmlSingle", "htmlNavSingle", "htmlTables"}))
+        chosen.addHeader = false;
+    if (subtype != QLatin1String("htmlSingle"))
+        chosen.numColumns = 1;
+    return chosen;
+}
+
 void ExportDialog::showChoices()
 {
+    const QScopedValueRollback<bool> applying(m_applyingRules, true);
     const ExportChoices chosen = choices();
     m_whatGroup->button(int(chosen.what))->setChecked(true);
     m_includeRoot->setChecked(chosen.includeRoot);
@@ -311,26 +342,24 @@ bool ExportDialog::applyOptionRules()
         chosen.what = ExportOptions::Scope(id);
     }
 
-    const bool nodesOnly = chosen.what == ExportOptions::Scope::SelectedNodes;
-    const bool rootAndOpen = !nodesOnly
+    const QScopedValueRollback<bool> applying(m_applyingRules, true);
+    const ExportChoices effective = effectiveChoices();
+    const bool rootAndOpen = chosen.what != ExportOptions::Scope::SelectedNodes
                              && among(subtype, {"htmlSingle", "htmlNavSingle", "textTitles",
                                                 "textPlain", "textTableMultiCsv"});
     m_includeRoot->setEnabled(rootAndOpen);
-    // the tables of children have no root level that could be included
-    const bool forcedRoot = !among(subtype, {"textTableCsv", "textTableTab"});
-    m_includeRoot->setChecked(rootAndOpen ? chosen.includeRoot : forcedRoot);
+    m_includeRoot->setChecked(effective.includeRoot);
     m_openOnly->setEnabled(rootAndOpen);
-    m_openOnly->setChecked(rootAndOpen && chosen.openOnly);
+    m_openOnly->setChecked(effective.openOnly);
 
     const bool header = among(subtype, {"htmlSingle", "htmlNavSingle", "htmlTables"});
     m_addHeader->setEnabled(header);
-    m_addHeader->setChecked(header && chosen.addHeader);
+    m_addHeader->setChecked(effective.addHeader);
 
     const bool columns = subtype == QLatin1String("htmlSingle");
     m_numColumns->setVisible(columns);
     m_numColumnsLabel->setVisible(columns);
-    if (!columns)
-        m_numColumns->setValue(1);
+    m_numColumns->setValue(effective.numColumns);
     const bool navLevels = subtype == QLatin1String("htmlNavSingle");
     m_navLevels->setVisible(navLevels);
     m_navLevelsLabel->setVisible(navLevels);

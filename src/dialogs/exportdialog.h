@@ -58,6 +58,9 @@ public:
     static ExportChoices &choices();
     // back to the choices a run starts with
     static void resetChoices();
+    // The remembered choices with what the chosen subtype forces applied; a
+    // forced value is used for this export but never remembered.
+    static ExportChoices effectiveChoices();
     // every type in button order, the unavailable ones included
     static const std::vector<ExportTypeInfo> &types();
     static const ExportTypeInfo *typeInfo(const QString &typeKey);
@@ -89,6 +92,8 @@ private:
     bool applyOptionRules();
 
     bool m_selectionAvailable;
+    // the rules are setting the boxes: not a choice of the user
+    bool m_applyingRules = false;
     QButtonGroup *m_typeGroup;
     QButtonGroup *m_subtypeGroup;
     QButtonGroup *m_whatGroup;
