@@ -291,9 +291,10 @@ private slots:
         QVERIFY2(json.isObject(), qPrintable(parseError.errorString() + data.left(300)));
         QCOMPARE(json.object().value(QStringLiteral("nodes")).toArray().size(), 2);
 
-        // selected nodes: their records alone, without children
+        // selected nodes: their records alone, without children, also when one
+        // lies inside the other
         options.scope = ExportOptions::Scope::SelectedNodes;
-        options.selectedSpots = spotsOf(*doc, {"a"});
+        options.selectedSpots = spotsOf(*doc, {"a", "b"});
         QVERIFY2(HtmlExport::exportHtmlLiveSingle(*doc, options, path, templateDir(), &error),
                  qPrintable(error));
         const QString single = fileText(path);
@@ -306,8 +307,9 @@ private slots:
                       .toUtf8())
                   .object();
         const QJsonArray nodes = selected.value(QStringLiteral("nodes")).toArray();
-        QCOMPARE(nodes.size(), 1);
-        QCOMPARE(nodes.first().toObject().value(QStringLiteral("children")).toArray().size(), 0);
+        QCOMPARE(nodes.size(), 2);
+        for (const QJsonValue &node : nodes)
+            QCOMPARE(node.toObject().value(QStringLiteral("children")).toArray().size(), 0);
     }
 
     // The page's script reads a document the way the program does: the same

@@ -90,6 +90,18 @@ std::vector<TreeSpot *> exportedSpots(const TreeStructure &structure, const Expo
                                                              : options.selectedSpots;
 }
 
+// the selected spots, a node selected at several places once
+std::vector<TreeSpot *> selectedNodeSpots(const ExportOptions &options)
+{
+    std::vector<TreeSpot *> spots;
+    std::set<const TreeNode *> seen;
+    for (TreeSpot *spot : options.selectedSpots) {
+        if (seen.insert(spot->nodeRef).second)
+            spots.push_back(spot);
+    }
+    return spots;
+}
+
 std::function<bool(const TreeSpot *)> expansion(const ExportOptions &options)
 {
     if (options.isExpanded)
@@ -135,11 +147,9 @@ struct ExportNode
 std::vector<ExportNode>
 exportTree(const TreeStructure &structure, const ExportOptions &options, const QString &rootTitle)
 {
-    std::vector<TreeSpot *> tops;
-    if (options.scope == ExportOptions::Scope::EntireTree)
-        tops = structure.rootSpots();
-    else
-        tops = options.selectedSpots;
+    const std::vector<TreeSpot *> tops = options.scope == ExportOptions::Scope::EntireTree
+                                             ? structure.rootSpots()
+                                             : selectedNodeSpots(options);
     std::vector<ExportNode> nodes;
     std::vector<std::pair<TreeSpot *, std::size_t>> stack;
     if (tops.size() != 1) {
@@ -253,6 +263,8 @@ QString rewriteAddresses(const QString &text,
 
 bool makeDir(const QString &path, QString *error)
 {
+    if (QFileInfo(path).isDir())
+        return true;
     if (!QDir().mkpath(path)) {
         *error = Text::tr("could not create the directory %1").arg(path);
         return false;
@@ -309,7 +321,7 @@ QString jsString(const QString &text)
         if (ch == QLatin1Char('"') || ch == QLatin1Char('\\'))
             result += QLatin1Char('\\') + QString(ch);
         else if (ch.unicode() < 0x20 || ch == QLatin1Char('<') || ch == QLatin1Char('>')
-                 || ch == QLatin1Char('&'))
+                 || ch == QLatin1Char('&') || ch.unicode() == 0x2028 || ch.unicode() == 0x2029)
             result += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
         else
             result += ch;
@@ -700,26 +712,32 @@ QString embeddedData(const TreeStructure &structure, const ExportOptions &option
         text = DocumentFile::toText(structure, extras, 2);
     } else {
         std::vector<TreeNode *> tops;
-        for (TreeSpot *spot : options.selectedSpots)
+        for (TreeSpot *spot : selectedNodeSpots(options))
             tops.push_back(spot->nodeRef);
         DocumentReadResult copy
             = DocumentFile::readBytes(clipboardDocument(structure, tops), false);
         if (!copy.structure)
             return QString();
         if (options.scope == ExportOptions::Scope::SelectedNodes) {
+            // a selected node inside another selected branch keeps its record
+            const std::set<const TreeNode *> topSet(copy.structure->childList.begin(),
+                                                    copy.structure->childList.end());
             for (TreeNode *top : copy.structure->childList) {
                 for (TreeNode *node : top->descendantGen()) {
-                    if (node != top)
+                    if (!topSet.count(node))
                         copy.structure->removeNodeDictRef(node);
                 }
-                top->childList.clear();
             }
+            for (TreeNode *top : copy.structure->childList)
+                top->childList.clear();
         }
         text = DocumentFile::toText(*copy.structure, extras, 2);
     }
     while (text.endsWith('\n'))
         text.chop(1);
-    const QString data = QString::fromUtf8(text);
+    QString data = QString::fromUtf8(text);
+    if (lineEnd() != QLatin1String("\n"))
+        data.replace(QLatin1Char('\n'), lineEnd());
     QString result;
     result.reserve(data.size() + data.size() / 8);
     for (const QChar ch : data) {
