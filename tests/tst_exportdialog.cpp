@@ -176,7 +176,9 @@ private slots:
         QCOMPARE(dialog.wizardStyle(), QWizard::ClassicStyle);
         QCOMPARE(dialog.currentId(), int(ExportDialog::TypePage));
         QCOMPARE(dialog.currentPage()->title(), QStringLiteral("Choose export format type"));
-        QCOMPARE(buttonTexts(dialog.typeGroup()), QStringList({htmlType, textType}));
+        QCOMPARE(buttonTexts(dialog.typeGroup()),
+                 QStringList({htmlType, textType, "Quar&rix", "&XML (generic)", "&ODF Outline",
+                              "Book&marks"}));
         QCOMPARE(checkedText(dialog.typeGroup()), htmlType);
 
         dialog.next();

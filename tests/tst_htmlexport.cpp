@@ -417,6 +417,10 @@ private slots:
         QVERIFY(result.err.contains("--columns"));
         result = env.run({"--export", "html-single", "--columns", "12", "--output", csv, in});
         QCOMPARE(result.exitCode, 1);
+        // a subtree is of selected nodes only
+        result = env.run({"--export", "quarrix-subtree", "--output", csv, in});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.err.contains("Must select nodes prior to export"));
 
         const QString single = env.root.filePath(QStringLiteral("eine.html"));
         result = env.run({"--export", "html-single", "--columns", "2", "--include-root", "--output",
@@ -428,6 +432,60 @@ private slots:
         result = env.run({"--export", "html-live-single", "--output", live, in});
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QVERIFY(readFile(live).contains("application/json"));
+    }
+
+    // The exports of the other formats from the command line, each read back
+    // by its import where there is one.
+    void otherFormatsFromCommandLine_data()
+    {
+        QTest::addColumn<QString>("exportName");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("importMethod"); // -1: no import reads it
+        QTest::addColumn<QStringList>("titles");
+        const QStringList all{"List", "Milk", "Tea"};
+        QTest::newRow("old-quarrix")
+            << "old-quarrix" << QStringList() << int(ImportMethod::OldQuarrix) << all;
+        QTest::newRow("xml-generic")
+            << "xml-generic" << QStringList() << int(ImportMethod::Xml) << all;
+        QTest::newRow("odf-text") << "odf-text" << QStringList() << int(ImportMethod::OdfText)
+                                  << all;
+        QTest::newRow("bookmarks-xbel")
+            << "bookmarks-xbel" << QStringList() << int(ImportMethod::Xbel) << all;
+        QTest::newRow("bookmarks-html")
+            << "bookmarks-html" << QStringList() << int(ImportMethod::Mozilla) << all;
+        QTest::newRow("quarrix-subtree of a branch")
+            << "quarrix-subtree" << QStringList{"--select", "a"} << -1 << QStringList{"Milk"};
+    }
+
+    void otherFormatsFromCommandLine()
+    {
+        QFETCH(QString, exportName);
+        QFETCH(QStringList, extra);
+        QFETCH(int, importMethod);
+        QFETCH(QStringList, titles);
+        ProgramEnv env;
+        const QString in = env.root.filePath(QStringLiteral("läden.qrrx"));
+        writeFile(in, typedDocument({"r|NOTE|List||a,b", "a|ITEM|Milk|1", "b|ITEM|Tea|3"}, {"r"}));
+        const QString out = env.root.filePath(QStringLiteral("aus gabe"));
+        const auto result = env.run(QStringList{"--export", exportName, "--output", out} + extra
+                                    + QStringList{in});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        std::unique_ptr<TreeStructure> back;
+        if (importMethod >= 0) {
+            ImportControl importer(out);
+            back = importer.runImport(ImportMethod(importMethod));
+            QVERIFY2(back, qPrintable(importer.errorMessage));
+        } else {
+            back = read(readFile(out));
+        }
+        QStringList found;
+        for (TreeNode *node : back->descendantGen()) {
+            // the generic XML import titles a node by its element, the type
+            if (node != back.get())
+                found << node->title() << node->data.value(QStringLiteral("Name"));
+        }
+        for (const QString &title : titles)
+            QVERIFY2(found.contains(title), qPrintable(found.join(QLatin1Char('|'))));
     }
 
 private:

@@ -15,7 +15,10 @@
 #include "app/filecontainer.h"
 #include "io/htmlexport.h"
 #include "io/importcontrol.h"
+#include "io/odfexport.h"
+#include "io/oldquarrixexport.h"
 #include "io/textexport.h"
+#include "io/treeexport.h"
 #include "print/printdata.h"
 
 namespace {
@@ -171,6 +174,27 @@ enum ExportRule : unsigned {
 };
 
 bool exportLiveLink(const TreeStructure &, const ExportOptions &, const QString &, QString *);
+
+bool exportSubtree(const TreeStructure &structure,
+                   const ExportOptions &options,
+                   const QString &out,
+                   QString *error)
+{
+    return TreeExport::exportSubtree(structure, options, out, DocumentOpener::saveIndent() > 0,
+                                     error);
+}
+
+bool exportOdfText(const TreeStructure &structure,
+                   const ExportOptions &options,
+                   const QString &out,
+                   QString *error)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        *error = BatchText::tr("the ODF export needs the font system, which was not started");
+        return false;
+    }
+    return OdfExport::exportOdfText(structure, options, QGuiApplication::font(), out, error);
+}
 bool exportLiveSingle(const TreeStructure &, const ExportOptions &, const QString &, QString *);
 
 struct BatchExport
@@ -193,6 +217,12 @@ const BatchExport batchExports[] = {
     {"text-table-multi-csv", &TextExport::exportTextTableMultiCsv, NoNodes | RootOption},
     {"text-table-csv", &TextExport::exportTextTableCsv, NoEntire | RootForcedOff},
     {"text-table-tab", &TextExport::exportTextTableTab, NoEntire | RootForcedOff},
+    {"old-quarrix", &OldQuarrixExport::exportOldQuarrix, 0},
+    {"quarrix-subtree", &exportSubtree, NoEntire},
+    {"xml-generic", &TreeExport::exportXmlGeneric, 0},
+    {"odf-text", &exportOdfText, 0},
+    {"bookmarks-html", &TreeExport::exportBookmarksHtml, 0},
+    {"bookmarks-xbel", &TreeExport::exportBookmarksXbel, 0},
 };
 
 QString templateDir()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include "app/globalref.h"
@@ -11,6 +12,9 @@
 #include "app/waitcursor.h"
 #include "dialogs/exportdialog.h"
 #include "io/htmlexport.h"
+#include "io/odfexport.h"
+#include "io/oldquarrixexport.h"
+#include "io/treeexport.h"
 #include "print/printcontrol.h"
 #include "settings/options.h"
 #include "views/treeselection.h"
@@ -58,6 +62,12 @@ ExportControl::Operation ExportControl::operation(const QString &exportKey)
         {"textTableMultiCsv", &ExportControl::exportTextTableMultiCsv},
         {"textTableCsv", &ExportControl::exportTextTableCsv},
         {"textTableTab", &ExportControl::exportTextTableTab},
+        {"oldQuarrix", &ExportControl::exportOldQuarrix},
+        {"quarrixSubtree", &ExportControl::exportSubtree},
+        {"xmlGeneric", &ExportControl::exportXmlGeneric},
+        {"odfText", &ExportControl::exportOdfText},
+        {"bookmarksHtml", &ExportControl::exportBookmarksHtml},
+        {"bookmarksXbel", &ExportControl::exportBookmarksXbel},
     };
     for (const Entry &entry : entries) {
         if (exportKey == QLatin1String(entry.key))
@@ -219,6 +229,64 @@ bool ExportControl::exportTextTableTab(const QString &path)
 {
     return exportToFile(path, tr("Quarrix - Export Text Tables"), QStringLiteral("txt"),
                         &TextExport::exportTextTableTab);
+}
+
+namespace {
+
+bool writeSubtree(const TreeStructure &structure,
+                  const ExportOptions &options,
+                  const QString &path,
+                  QString *error)
+{
+    const bool pretty
+        = globalref::genOptions && globalref::genOptions->boolValue(QStringLiteral("PrettyPrint"));
+    return TreeExport::exportSubtree(structure, options, path, pretty, error);
+}
+
+bool writeOdfText(const TreeStructure &structure,
+                  const ExportOptions &options,
+                  const QString &path,
+                  QString *error)
+{
+    return OdfExport::exportOdfText(structure, options, QGuiApplication::font(), path, error);
+}
+
+} // namespace
+
+bool ExportControl::exportOldQuarrix(const QString &path)
+{
+    return exportToFile(path, tr("Quarrix - Export Quarrix Subtree"), QStringLiteral("qrx"),
+                        &OldQuarrixExport::exportOldQuarrix);
+}
+
+bool ExportControl::exportSubtree(const QString &path)
+{
+    return exportToFile(path, tr("Quarrix - Export Quarrix Subtree"), QStringLiteral("qrrxsave"),
+                        &writeSubtree);
+}
+
+bool ExportControl::exportXmlGeneric(const QString &path)
+{
+    return exportToFile(path, tr("Quarrix - Export Generic XML"), QStringLiteral("xml"),
+                        &TreeExport::exportXmlGeneric);
+}
+
+bool ExportControl::exportOdfText(const QString &path)
+{
+    return exportToFile(path, tr("Quarrix - Export ODF Text"), QStringLiteral("odt"),
+                        &writeOdfText);
+}
+
+bool ExportControl::exportBookmarksHtml(const QString &path)
+{
+    return exportToFile(path, tr("Quarrix - Export HTML Bookmarks"), QStringLiteral("html"),
+                        &TreeExport::exportBookmarksHtml);
+}
+
+bool ExportControl::exportBookmarksXbel(const QString &path)
+{
+    return exportToFile(path, tr("Quarrix - Export XBEL Bookmarks"), QStringLiteral("xml"),
+                        &TreeExport::exportBookmarksXbel);
 }
 
 bool ExportControl::exportToFile(const QString &path,

@@ -51,6 +51,12 @@ public:
     bool exportTextTableMultiCsv(const QString &path = QString());
     bool exportTextTableCsv(const QString &path = QString());
     bool exportTextTableTab(const QString &path = QString());
+    bool exportOldQuarrix(const QString &path = QString());
+    bool exportSubtree(const QString &path = QString());
+    bool exportXmlGeneric(const QString &path = QString());
+    bool exportOdfText(const QString &path = QString());
+    bool exportBookmarksHtml(const QString &path = QString());
+    bool exportBookmarksXbel(const QString &path = QString());
 
 private:
     using Writer

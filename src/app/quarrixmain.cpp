@@ -88,15 +88,18 @@ QString scanLangOption(int argc, char *argv[])
     return QString();
 }
 
-// Printing to PDF lays text out, which needs the font system of a GUI
-// application; the other conversions run without one.
+// Printing to PDF lays text out and the ODF export names the default font,
+// which needs the font system of a GUI application; the other conversions
+// run without one.
 bool needsFonts(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        if ((arg == "--export" && i + 1 < argc && QByteArray(argv[i + 1]) == "pdf")
-            || arg == "--export=pdf")
-            return true;
+        for (const char *name : {"pdf", "odf-text"}) {
+            if ((arg == "--export" && i + 1 < argc && QByteArray(argv[i + 1]) == name)
+                || arg == QByteArray("--export=") + name)
+                return true;
+        }
     }
     return false;
 }
