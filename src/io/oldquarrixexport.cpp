@@ -429,12 +429,16 @@ bool OldQuarrixExport::exportOldQuarrix(const TreeStructure &structure,
         = exportEntries(tops, root, options.scope != ExportOptions::Scope::SelectedNodes);
     const QHash<QString, QString> oldIds = assignIdentifiers(entries);
 
+    XmlFile file(path);
+    if (!file.open(error))
+        return false;
     XmlWriter writer;
     writer.declaration(XmlWriter::Declaration::SingleQuoted);
     writer.lineFeed();
     QSet<QString> writtenTypes;
     int open = 0;
     for (std::size_t i = 0; i < entries.size() && writer.ok(); ++i) {
+        file.drain(writer);
         const Entry &entry = entries[i];
         for (; open > entry.depth; --open) {
             writer.endElement();
@@ -477,14 +481,6 @@ bool OldQuarrixExport::exportOldQuarrix(const TreeStructure &structure,
             error,
             Text::tr("The document cannot be written in the old format: %1").arg(writer.error()));
 
-    QString text = writer.takeResult();
-#ifdef Q_OS_WIN
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-#endif
-    const QByteArray bytes = text.toUtf8();
-    text.clear();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return failWith(error, file.errorString());
-    return true;
+    file.drain(writer, true);
+    return file.commit(error);
 }

@@ -33,14 +33,6 @@ bool saveUtf8(const QString &path, const QString &text, QString *error)
     return true;
 }
 
-QString withPlatformLineEnds(QString text)
-{
-    const QString end = TextExport::lineEnd();
-    if (end != QLatin1String("\n"))
-        text.replace(QLatin1Char('\n'), end);
-    return text;
-}
-
 // the selected spots, a node selected at several places once
 std::vector<TreeSpot *> selectedNodeSpots(const ExportOptions &options)
 {
@@ -251,6 +243,9 @@ bool TreeExport::exportXmlGeneric(const TreeStructure &structure,
         for (const TreeSpot *spot : selectedNodeSpots(options))
             tops.push_back(spot->nodeRef);
     }
+    XmlFile file(path);
+    if (!file.open(error))
+        return false;
     XmlWriter writer;
     writer.declaration();
     const bool wrapped = tops.size() != 1;
@@ -262,6 +257,7 @@ bool TreeExport::exportXmlGeneric(const TreeStructure &structure,
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
         stack.emplace_back(*it, false);
     while (!stack.empty() && writer.ok()) {
+        file.drain(writer);
         const auto [node, opened] = stack.back();
         stack.pop_back();
         if (opened) {
@@ -303,7 +299,8 @@ bool TreeExport::exportXmlGeneric(const TreeStructure &structure,
             *error = writer.error();
         return false;
     }
-    return saveUtf8(path, withPlatformLineEnds(writer.takeResult()), error);
+    file.drain(writer, true);
+    return file.commit(error);
 }
 
 bool TreeExport::exportBookmarksHtml(const TreeStructure &structure,

@@ -186,6 +186,13 @@ void XmlWriter::textElement(const QString &name, const QString &text)
     endElement();
 }
 
+QString XmlWriter::takeText()
+{
+    QString result = std::move(m_out);
+    m_out = QString();
+    return result;
+}
+
 QString XmlWriter::takeResult()
 {
     QString result = std::move(m_out);
@@ -291,4 +298,38 @@ void XmlWriter::fail(const QString &reason)
 {
     if (m_error.isEmpty())
         m_error = reason;
+}
+
+XmlFile::XmlFile(const QString &path)
+    : m_file(path)
+{}
+
+bool XmlFile::open(QString *error)
+{
+    if (m_file.open(QIODevice::WriteOnly))
+        return true;
+    if (error)
+        *error = m_file.errorString();
+    return false;
+}
+
+void XmlFile::drain(XmlWriter &writer, bool force)
+{
+    if (m_failed || (!force && writer.result().size() < (1 << 20)))
+        return;
+    QString text = writer.takeText();
+#ifdef Q_OS_WIN
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+#endif
+    const QByteArray bytes = text.toUtf8();
+    m_failed = m_file.write(bytes) != bytes.size();
+}
+
+bool XmlFile::commit(QString *error)
+{
+    if (!m_failed && m_file.commit())
+        return true;
+    if (error)
+        *error = m_file.errorString();
+    return false; // an uncommitted save file removes its temporary file
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,9 @@ public:
     // The text so far, moved out; the writer starts empty again, but a
     // problem found stays recorded.
     QString takeResult();
+    // The text so far, moved out while the open elements stay open, so that
+    // a long document goes to its file in pieces.
+    QString takeText();
     bool ok() const { return m_error.isEmpty(); }
     // why the text is not XML, with the name or character at fault
     const QString &error() const { return m_error; }
@@ -61,4 +65,20 @@ private:
     // nothing written since the declaration's line end
     bool m_afterDeclaration = false;
     QString m_error;
+};
+
+// A file written in pieces as UTF-8 with the platform's line ends, through a
+// temporary file that replaces the target only when commit() succeeds.
+class XmlFile
+{
+public:
+    explicit XmlFile(const QString &path);
+    bool open(QString *error);
+    // writes the writer's text once enough has gathered (or always, when forced)
+    void drain(XmlWriter &writer, bool force = false);
+    bool commit(QString *error);
+
+private:
+    QSaveFile m_file;
+    bool m_failed = false;
 };
