@@ -192,14 +192,15 @@ private slots:
                 + "\" printlines=\"n\" printindentfactor=\"3.5\" printportrait=\"n\" "
                   "printmargins=\"0.5 0.75 1 1.25\" printnumcolumns=\"2\" "
                   "printheadertext=\"Kopf &amp; Fu\u00df\">",
-            "<Name type=\"Text\" idref=\"y\">Main</Name>",
+            "<Name type=\"Text\" evalhtml=\"n\" idref=\"y\">Main</Name>",
             "<ITEM item=\"y\" uniqueid=\"shopping_list\" spacebetween=\"n\" line0=\"{*Name*}\" "
             "line1=\"{*Name*}\" line2=\"{*Note*}\" childtype=\"ITEM\" icon=\"book\" "
             "outputsep=\" | \">",
-            "<Name type=\"Text\" idref=\"y\">Shopping list</Name>",
+            "<Name type=\"Text\" evalhtml=\"n\" idref=\"y\">Shopping list</Name>",
             "<When type=\"Date\" format=\"d MMMM yyyy\" evalhtml=\"n\">2020/01/31</When>",
             "<At type=\"Time\" format=\"h:mm AP\" evalhtml=\"n\">14:05:00</At>",
-            "<Note linkcount=\"1\" type=\"HtmlText\">see &lt;a href=\"#shopping_list_1\"&gt;"
+            "<Note linkcount=\"1\" type=\"HtmlText\" evalhtml=\"y\">see &lt;a "
+            "href=\"#shopping_list_1\"&gt;"
             "the other&lt;/a&gt;</Note>",
             "<ITEM item=\"y\" uniqueid=\"id_1\">",
             "<When>1999/12/31</When>",
@@ -214,7 +215,7 @@ private slots:
             "</ITEM>",
             "<SPARE item=\"n\" bullets=\"y\" line0=\"{*Label*}\" line1=\"{*Label*}\" "
             "cond-big=\"Label &gt; 5\"><Label type=\"Number\" format=\"#.##\" prefix=\"$\" "
-            "sortkeynum=\"1\" sortkeydir=\"r\" idref=\"y\" />",
+            "sortkeynum=\"1\" sortkeydir=\"r\" evalhtml=\"n\" idref=\"y\" />",
             "<Twice type=\"Math\" lines=\"2\" evalhtml=\"n\" eqn=\"{*Label*} * 2\" "
             "resulttype=\"text\" />",
             "</SPARE>",
@@ -388,6 +389,22 @@ private slots:
         QVERIFY(back);
         QCOMPARE(back->childList.size(), std::size_t(1));
         QCOMPARE(outline(back->childList.front()), tree);
+    }
+
+    // a part of the document defines only the types its nodes use
+    void branchDefinesOnlyItsTypes()
+    {
+        const DocumentReadResult doc = readDocument(sampleDocument);
+        ExportOptions options;
+        options.scope = ExportOptions::Scope::SelectedBranches;
+        options.selectedSpots = spotsOf(*doc.structure, {"a"});
+        QString error;
+        const QString file = path(QStringLiteral("zweig"));
+        QVERIFY2(OldQuarrixExport::exportOldQuarrix(*doc.structure, options, file, &error),
+                 qPrintable(error));
+        const QByteArray text = fileBytes(file);
+        QVERIFY(text.contains("<ITEM item=\"y\""));
+        QVERIFY(!text.contains("<SPARE"));
     }
 
     void unwritableDocumentFails_data()

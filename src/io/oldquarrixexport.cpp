@@ -324,8 +324,7 @@ void writeFieldAttributes(XmlWriter &writer, const TextField &field, bool first)
     }
     if (!field.sortKeyForward)
         writer.attribute(QStringLiteral("sortkeydir"), QStringLiteral("r"));
-    if (!TextField::fixesEvalHtml(field.typeName()))
-        writer.attribute(QStringLiteral("evalhtml"), flag(field.evalHtml));
+    writer.attribute(QStringLiteral("evalhtml"), flag(field.evalHtml));
     text("eqn", QStringLiteral("eqn"));
     text("resulttype", QStringLiteral("resulttype"));
     if (first)
@@ -463,8 +462,11 @@ bool OldQuarrixExport::exportOldQuarrix(const TreeStructure &structure,
             writer.endElement();
             writer.lineFeed();
         }
-        // the types no written node uses, so that the document keeps them
-        for (const NodeFormat *format : structure.treeFormats->formats()) {
+        // the types no written node uses, so that the document keeps them;
+        // a part of the document takes only the types of its own nodes
+        for (const NodeFormat *format : options.scope == ExportOptions::Scope::EntireTree
+                                            ? structure.treeFormats->formats()
+                                            : std::vector<NodeFormat *>()) {
             if (!writtenTypes.contains(format->name)) {
                 writtenTypes.insert(format->name);
                 writeTypeDefinition(writer, *format);
