@@ -187,8 +187,9 @@ struct CommandLine
                          "document) to OUT without opening a window; exit status 1 on failure.\n"
                          "OUT is plain unless --compress or --encrypt is given.")
             + QLatin1Char('\n')
-            + MainText::tr("Text export: quarrix --export NAME --output OUT FILE writes the whole\n"
-                           "tree of FILE to OUT in the export format NAME, also without a window.")
+            + MainText::tr("Export: quarrix --export NAME --output OUT FILE writes the tree of\n"
+                           "FILE, or the part chosen with --what and --select, to OUT in the\n"
+                           "export format NAME, also without a window.")
             + QLatin1Char('\n')
             + MainText::tr("Import: quarrix --import NAME --output OUT FILE reads FILE of another\n"
                            "format with the import NAME and writes the new document to OUT."));
