@@ -453,6 +453,7 @@ private slots:
             << "bookmarks-xbel" << QStringList() << int(ImportMethod::Xbel) << all;
         QTest::newRow("bookmarks-html")
             << "bookmarks-html" << QStringList() << int(ImportMethod::Mozilla) << all;
+        QTest::newRow("opml") << "opml" << QStringList() << int(ImportMethod::Opml) << all;
         QTest::newRow("quarrix-subtree of a branch")
             << "quarrix-subtree" << QStringList{"--select", "a"} << -1 << QStringList{"Milk"};
     }

@@ -17,6 +17,7 @@
 #include "io/importcontrol.h"
 #include "io/odfexport.h"
 #include "io/oldquarrixexport.h"
+#include "io/opml.h"
 #include "io/textexport.h"
 #include "io/treeexport.h"
 #include "print/printdata.h"
@@ -223,6 +224,7 @@ const BatchExport batchExports[] = {
     {"odf-text", &exportOdfText, 0},
     {"bookmarks-html", &TreeExport::exportBookmarksHtml, 0},
     {"bookmarks-xbel", &TreeExport::exportBookmarksXbel, 0},
+    {"opml", &Opml::exportOpml, 0},
 };
 
 QString templateDir()

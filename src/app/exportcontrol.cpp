@@ -14,6 +14,7 @@
 #include "io/htmlexport.h"
 #include "io/odfexport.h"
 #include "io/oldquarrixexport.h"
+#include "io/opml.h"
 #include "io/treeexport.h"
 #include "print/printcontrol.h"
 #include "settings/options.h"
@@ -68,6 +69,7 @@ ExportControl::Operation ExportControl::operation(const QString &exportKey)
         {"odfText", &ExportControl::exportOdfText},
         {"bookmarksHtml", &ExportControl::exportBookmarksHtml},
         {"bookmarksXbel", &ExportControl::exportBookmarksXbel},
+        {"opml", &ExportControl::exportOpml},
     };
     for (const Entry &entry : entries) {
         if (exportKey == QLatin1String(entry.key))
@@ -287,6 +289,12 @@ bool ExportControl::exportBookmarksXbel(const QString &path)
 {
     return exportToFile(path, tr("Quarrix - Export XBEL Bookmarks"), QStringLiteral("xml"),
                         &TreeExport::exportBookmarksXbel);
+}
+
+bool ExportControl::exportOpml(const QString &path)
+{
+    return exportToFile(path, tr("Quarrix - Export OPML"), QStringLiteral("opml"),
+                        &Opml::exportOpml);
 }
 
 bool ExportControl::exportToFile(const QString &path,

@@ -57,6 +57,7 @@ public:
     bool exportOdfText(const QString &path = QString());
     bool exportBookmarksHtml(const QString &path = QString());
     bool exportBookmarksXbel(const QString &path = QString());
+    bool exportOpml(const QString &path = QString());
 
 private:
     using Writer

@@ -40,6 +40,7 @@ QMap<QString, QString> fileFilters()
         {"odt", QT_TRANSLATE_NOOP("globalref", "ODF Text Files"), "(*.odt)"},
         {"hjt", QT_TRANSLATE_NOOP("globalref", "Treepad Files"), "(*.hjt)"},
         {"pdf", QT_TRANSLATE_NOOP("globalref", "PDF Files"), "(*.pdf)"},
+        {"opml", QT_TRANSLATE_NOOP("globalref", "OPML Files"), "(*.opml *.xml)"},
     };
     QMap<QString, QString> result;
     for (const Filter &filter : filters) {

@@ -111,6 +111,7 @@ const std::vector<ExportTypeInfo> &ExportDialog::types()
          true,
          {{"bookmarksHtml", QT_TRANSLATE_NOOP("ExportDialog", "&HTML format bookmarks")},
           {"bookmarksXbel", QT_TRANSLATE_NOOP("ExportDialog", "&XBEL format bookmarks")}}},
+        {"opml", QT_TRANSLATE_NOOP("ExportDialog", "O&PML"), true, {{"opml", nullptr}}},
     };
     return table;
 }

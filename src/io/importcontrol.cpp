@@ -15,6 +15,7 @@
 #include "formats/fieldformat.h"
 #include "formats/nodeformat.h"
 #include "formats/treeformats.h"
+#include "io/opml.h"
 #include "io/textexport.h"
 #include "model/treestructure.h"
 
@@ -198,6 +199,7 @@ const std::vector<ImportMethodInfo> &ImportControl::methods()
          "xml", "xml"},
         {ImportMethod::OdfText, QT_TR_NOOP("Other"), QT_TR_NOOP("Open &Document (ODF) outline"),
          "odt", "odf-text"},
+        {ImportMethod::Opml, QT_TR_NOOP("Other"), QT_TR_NOOP("O&PML outline"), "opml", "opml"},
     };
     return table;
 }
@@ -258,6 +260,8 @@ std::unique_ptr<TreeStructure> ImportControl::runImport(ImportMethod method)
         return importXml();
     case ImportMethod::OdfText:
         return importOdfText();
+    case ImportMethod::Opml:
+        return importOpmlFile();
     }
     return nullptr;
 }
@@ -969,6 +973,22 @@ std::unique_ptr<TreeStructure> ImportControl::importMozilla()
     if (handler.failed())
         return fail();
     return finished(std::move(structure));
+}
+
+std::unique_ptr<TreeStructure> ImportControl::importOpmlFile()
+{
+    QFile file(pathObj);
+    if (!file.open(QIODevice::ReadOnly)) {
+        readFailed = true;
+        readError = file.errorString();
+        return nullptr;
+    }
+    file.close();
+    QString error;
+    std::unique_ptr<TreeStructure> structure = Opml::importOpml(pathObj, &error);
+    if (!structure)
+        errorMessage = error;
+    return structure;
 }
 
 std::unique_ptr<TreeStructure> ImportControl::importOdfText()

@@ -26,6 +26,7 @@ enum class ImportMethod {
     TreePad,
     Xml,
     OdfText,
+    Opml,
 };
 
 // One row of the import method table, in menu order.
@@ -71,6 +72,7 @@ public:
     std::unique_ptr<TreeStructure> importTreePad();
     std::unique_ptr<TreeStructure> importXml();
     std::unique_ptr<TreeStructure> importOdfText();
+    std::unique_ptr<TreeStructure> importOpmlFile();
 
     QString pathObj;
     QString errorMessage;
