@@ -41,6 +41,8 @@ const std::vector<ImportMethod> &family()
         ImportMethod::TreePad,
 #elif defined(FUZZ_IMPORT_ODF)
         ImportMethod::OdfText,
+#elif defined(FUZZ_IMPORT_OPML)
+        ImportMethod::Opml,
 #else
 #error "no import family chosen"
 #endif

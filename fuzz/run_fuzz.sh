@@ -8,10 +8,10 @@ build=${BUILD_DIR:-$src/build-fuzz}
 cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUARRIX_FUZZ=ON -DSANITIZE=ON -DQUARRIX_TESTS=OFF -DQUARRIX_BENCH=OFF >/dev/null
 targets=${FUZZ_TARGETS:-document equation instancemessage options container replace import_text \
-    import_oldxml import_xml import_bookmarks import_treepad import_odf}
+    import_oldxml import_xml import_bookmarks import_treepad import_odf import_opml}
 cmake --build "$build" -j"$(nproc)" --target $(printf 'fuzz_%s ' $targets)
 for target in document equation instancemessage options container replace import_text import_oldxml \
-    import_xml import_bookmarks import_treepad import_odf; do
+    import_xml import_bookmarks import_treepad import_odf import_opml; do
     mkdir -p "$build/corpus/$target"
 done
 # the import test files seed their families (a leading byte picks the import)
@@ -30,6 +30,7 @@ for file in "$src"/tests/data/import/*; do
     *.xbel) { printf '\1'; cat "$file"; } > "$build/corpus/import_bookmarks/$base" ;;
     *.hjt) cp "$file" "$build/corpus/import_treepad/" ;;
     *.odt) cp "$file" "$build/corpus/import_odf/" ;;
+    *.opml) cp "$file" "$build/corpus/import_opml/" ;;
     esac
 done
 cp "$src"/tests/data/json-test-suite/test_parsing/*.json "$build/corpus/document/"

@@ -276,6 +276,8 @@ private slots:
                                      << "generic.xml";
         QTest::newRow("ODF text outline") << "odf-text"
                                           << "outline.odt";
+        QTest::newRow("OPML outline") << "opml"
+                                      << "notes.opml";
     }
 
     // Each import, run by the program itself, gives the outline that its
