@@ -24,6 +24,28 @@
 
 namespace {
 
+void ignoreGenericError(void *, const char *, ...) {}
+
+// The reader reports its own errors; libxml2's process-wide channel stays
+// silent while it runs and is given back afterwards.
+class QuietGenericErrors
+{
+public:
+    QuietGenericErrors()
+        : m_function(xmlGenericError)
+        , m_context(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
+    }
+    ~QuietGenericErrors() { xmlSetGenericErrorFunc(m_context, m_function); }
+    QuietGenericErrors(const QuietGenericErrors &) = delete;
+    QuietGenericErrors &operator=(const QuietGenericErrors &) = delete;
+
+private:
+    xmlGenericErrorFunc m_function;
+    void *m_context;
+};
+
 using Text = Opml::Text;
 
 // libxml2 refuses deeper nesting unless raised; the reader needs no
@@ -232,6 +254,8 @@ std::unique_ptr<TreeStructure> Opml::importOpml(const QString &path, QString *er
         return failure(error, Text::tr("the file could not be read as XML"));
     QString parseError;
     xmlTextReaderSetErrorHandler(reader.get(), keepError, &parseError);
+    // errors below the reader (bad encodings) would go to standard error
+    const QuietGenericErrors quiet;
 
     std::unique_ptr<TreeStructure> structure = TreeStructure::createEmpty();
     OutlineType outlineType(*structure->treeFormats);
