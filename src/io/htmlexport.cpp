@@ -90,18 +90,6 @@ std::vector<TreeSpot *> exportedSpots(const TreeStructure &structure, const Expo
                                                              : options.selectedSpots;
 }
 
-// the selected spots, a node selected at several places once
-std::vector<TreeSpot *> selectedNodeSpots(const ExportOptions &options)
-{
-    std::vector<TreeSpot *> spots;
-    std::set<const TreeNode *> seen;
-    for (TreeSpot *spot : options.selectedSpots) {
-        if (seen.insert(spot->nodeRef).second)
-            spots.push_back(spot);
-    }
-    return spots;
-}
-
 std::function<bool(const TreeSpot *)> expansion(const ExportOptions &options)
 {
     if (options.isExpanded)
@@ -711,27 +699,10 @@ QString embeddedData(const TreeStructure &structure, const ExportOptions &option
     if (options.scope == ExportOptions::Scope::EntireTree) {
         text = DocumentFile::toText(structure, extras, 2);
     } else {
-        std::vector<TreeNode *> tops;
-        for (TreeSpot *spot : selectedNodeSpots(options))
-            tops.push_back(spot->nodeRef);
-        DocumentReadResult copy
-            = DocumentFile::readBytes(clipboardDocument(structure, tops), false);
-        if (!copy.structure)
+        const std::unique_ptr<TreeStructure> copy = selectionDocument(structure, options);
+        if (!copy)
             return QString();
-        if (options.scope == ExportOptions::Scope::SelectedNodes) {
-            // a selected node inside another selected branch keeps its record
-            const std::set<const TreeNode *> topSet(copy.structure->childList.begin(),
-                                                    copy.structure->childList.end());
-            for (TreeNode *top : copy.structure->childList) {
-                for (TreeNode *node : top->descendantGen()) {
-                    if (!topSet.count(node))
-                        copy.structure->removeNodeDictRef(node);
-                }
-            }
-            for (TreeNode *top : copy.structure->childList)
-                top->childList.clear();
-        }
-        text = DocumentFile::toText(*copy.structure, extras, 2);
+        text = DocumentFile::toText(*copy, extras, 2);
     }
     while (text.endsWith('\n'))
         text.chop(1);

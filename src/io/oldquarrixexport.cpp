@@ -1,7 +1,6 @@
 #include "io/oldquarrixexport.h"
 
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -194,12 +193,8 @@ std::vector<const TreeNode *> topNodes(const TreeStructure &structure, const Exp
         tops.assign(structure.childList.begin(), structure.childList.end());
         return tops;
     }
-    // a node selected at several places is written once
-    std::unordered_set<const TreeNode *> seen;
-    for (const TreeSpot *spot : options.selectedSpots) {
-        if (spot && spot->nodeRef && seen.insert(spot->nodeRef).second)
-            tops.push_back(spot->nodeRef);
-    }
+    for (const TreeSpot *spot : selectedNodeSpots(options))
+        tops.push_back(spot->nodeRef);
     return tops;
 }
 

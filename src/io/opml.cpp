@@ -325,17 +325,9 @@ bool Opml::exportOpml(const TreeStructure &structure,
                       const QString &path,
                       QString *error)
 {
-    std::vector<TreeSpot *> tops;
-    if (options.scope == ExportOptions::Scope::EntireTree) {
-        tops = structure.rootSpots();
-    } else {
-        // a node selected at several places once
-        std::set<const TreeNode *> seen;
-        for (TreeSpot *spot : options.selectedSpots) {
-            if (seen.insert(spot->nodeRef).second)
-                tops.push_back(spot);
-        }
-    }
+    const std::vector<TreeSpot *> tops = options.scope == ExportOptions::Scope::EntireTree
+                                             ? structure.rootSpots()
+                                             : selectedNodeSpots(options);
     const bool children = options.scope != ExportOptions::Scope::SelectedNodes;
     const QString title = options.documentPath.isEmpty()
                               ? QStringLiteral("Quarrix")

@@ -9,6 +9,8 @@
 
 #include "app/globalref.h"
 #include "formats/nodeformat.h"
+#include "model/documentfile.h"
+#include "model/treespotlist.h"
 #include "model/treestructure.h"
 
 namespace {
@@ -43,6 +45,39 @@ std::vector<std::pair<TreeSpot *, int>> exportedSpots(const TreeStructure &struc
 }
 
 } // namespace
+
+std::vector<TreeSpot *> selectedNodeSpots(const ExportOptions &options)
+{
+    std::vector<TreeSpot *> spots;
+    std::set<const TreeNode *> seen;
+    for (TreeSpot *spot : options.selectedSpots) {
+        if (seen.insert(spot->nodeRef).second)
+            spots.push_back(spot);
+    }
+    return spots;
+}
+
+std::unique_ptr<TreeStructure> selectionDocument(const TreeStructure &structure,
+                                                 const ExportOptions &options)
+{
+    std::vector<TreeNode *> tops;
+    for (TreeSpot *spot : selectedNodeSpots(options))
+        tops.push_back(spot->nodeRef);
+    DocumentReadResult copy = DocumentFile::readBytes(clipboardDocument(structure, tops), false);
+    if (copy.structure && options.scope == ExportOptions::Scope::SelectedNodes) {
+        const std::set<const TreeNode *> topSet(copy.structure->childList.begin(),
+                                                copy.structure->childList.end());
+        for (TreeNode *top : copy.structure->childList) {
+            for (TreeNode *node : top->descendantGen()) {
+                if (!topSet.count(node))
+                    copy.structure->removeNodeDictRef(node);
+            }
+        }
+        for (TreeNode *top : copy.structure->childList)
+            top->childList.clear();
+    }
+    return std::move(copy.structure);
+}
 
 void TextExport::writeTitles(const TreeStructure &structure,
                              const ExportOptions &options,
@@ -218,11 +253,8 @@ QStringList storedValues(const TreeNode &node, const QStringList &columns)
 std::vector<const TreeNode *> childRows(const ExportOptions &options)
 {
     std::vector<const TreeNode *> parents;
-    std::set<const TreeNode *> seen;
-    for (const TreeSpot *spot : options.selectedSpots) {
-        if (seen.insert(spot->nodeRef).second)
-            parents.push_back(spot->nodeRef);
-    }
+    for (const TreeSpot *spot : selectedNodeSpots(options))
+        parents.push_back(spot->nodeRef);
     if (options.scope == ExportOptions::Scope::SelectedNodes)
         return parents;
     std::vector<const TreeNode *> rows;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -34,6 +35,14 @@ struct ExportOptions
     // the document's file, empty when never saved
     QString documentPath;
 };
+
+// The selected spots in order, a node selected at several places once.
+std::vector<TreeSpot *> selectedNodeSpots(const ExportOptions &options);
+// A document of its own holding copies of the selected branches, or with
+// "selected nodes" the nodes alone without children (also a node that lies
+// inside another selected branch); none when they cannot be copied.
+std::unique_ptr<TreeStructure> selectionDocument(const TreeStructure &structure,
+                                                 const ExportOptions &options);
 
 // The plain-text exports. Each one either returns its text, every line ended
 // with the platform's line end, or streams it to a file in the local text

@@ -33,18 +33,6 @@ bool saveUtf8(const QString &path, const QString &text, QString *error)
     return true;
 }
 
-// the selected spots, a node selected at several places once
-std::vector<TreeSpot *> selectedNodeSpots(const ExportOptions &options)
-{
-    std::vector<TreeSpot *> spots;
-    std::set<const TreeNode *> seen;
-    for (TreeSpot *spot : options.selectedSpots) {
-        if (seen.insert(spot->nodeRef).second)
-            spots.push_back(spot);
-    }
-    return spots;
-}
-
 std::vector<TreeSpot *> topSpots(const TreeStructure &structure, const ExportOptions &options)
 {
     return options.scope == ExportOptions::Scope::EntireTree ? structure.rootSpots()
@@ -204,29 +192,13 @@ bool TreeExport::exportSubtree(const TreeStructure &structure,
     const int indent = pretty ? 3 : 0;
     if (options.scope == ExportOptions::Scope::EntireTree)
         return DocumentFile::save(structure, extras, path, indent, error);
-    std::vector<TreeNode *> tops;
-    for (TreeSpot *spot : selectedNodeSpots(options))
-        tops.push_back(spot->nodeRef);
-    DocumentReadResult copy = DocumentFile::readBytes(clipboardDocument(structure, tops), false);
-    if (!copy.structure) {
+    const std::unique_ptr<TreeStructure> copy = selectionDocument(structure, options);
+    if (!copy) {
         if (error)
             *error = Text::tr("the selected nodes could not be copied");
         return false;
     }
-    if (options.scope == ExportOptions::Scope::SelectedNodes) {
-        // a selected node inside another selected branch keeps its record
-        const std::set<const TreeNode *> topSet(copy.structure->childList.begin(),
-                                                copy.structure->childList.end());
-        for (TreeNode *top : copy.structure->childList) {
-            for (TreeNode *node : top->descendantGen()) {
-                if (!topSet.count(node))
-                    copy.structure->removeNodeDictRef(node);
-            }
-        }
-        for (TreeNode *top : copy.structure->childList)
-            top->childList.clear();
-    }
-    return DocumentFile::save(*copy.structure, extras, path, indent, error);
+    return DocumentFile::save(*copy, extras, path, indent, error);
 }
 
 bool TreeExport::exportXmlGeneric(const TreeStructure &structure,
