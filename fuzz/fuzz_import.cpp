@@ -43,6 +43,8 @@ const std::vector<ImportMethod> &family()
         ImportMethod::OdfText,
 #elif defined(FUZZ_IMPORT_OPML)
         ImportMethod::Opml,
+#elif defined(FUZZ_IMPORT_MARKDOWN)
+        ImportMethod::Markdown,
 #else
 #error "no import family chosen"
 #endif

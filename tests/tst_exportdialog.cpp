@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(dialog.currentPage()->title(), QStringLiteral("Choose export format type"));
         QCOMPARE(buttonTexts(dialog.typeGroup()),
                  QStringList({htmlType, textType, "Quar&rix", "&XML (generic)", "&ODF Outline",
-                              "Book&marks", "O&PML"}));
+                              "Book&marks", "O&PML", "Mar&kdown"}));
         QCOMPARE(checkedText(dialog.typeGroup()), htmlType);
 
         dialog.next();

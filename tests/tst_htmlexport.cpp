@@ -454,6 +454,8 @@ private slots:
         QTest::newRow("bookmarks-html")
             << "bookmarks-html" << QStringList() << int(ImportMethod::Mozilla) << all;
         QTest::newRow("opml") << "opml" << QStringList() << int(ImportMethod::Opml) << all;
+        QTest::newRow("markdown") << "markdown" << QStringList() << int(ImportMethod::Markdown)
+                                  << all;
         QTest::newRow("quarrix-subtree of a branch")
             << "quarrix-subtree" << QStringList{"--select", "a"} << -1 << QStringList{"Milk"};
     }

@@ -278,6 +278,8 @@ private slots:
                                           << "outline.odt";
         QTest::newRow("OPML outline") << "opml"
                                       << "notes.opml";
+        QTest::newRow("Markdown outline") << "markdown"
+                                          << "notes.md";
     }
 
     // Each import, run by the program itself, gives the outline that its

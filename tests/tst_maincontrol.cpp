@@ -246,7 +246,7 @@ private slots:
     void fileFiltersAreDistinct()
     {
         const auto filters = globalref::fileFilters();
-        QCOMPARE(filters.size(), 15);
+        QCOMPARE(filters.size(), 16);
         QCOMPARE(filters.value("qrrxopen"),
                  QStringLiteral("All Quarrix Files (*.qrrx *.qrrx.gz *.qrx)"));
         QVERIFY(filters.value("qrrxsave") != filters.value("qrrxgz"));

@@ -6,6 +6,7 @@
 #include "formats/treeformats.h"
 #include "io/opml.h"
 #include "model/treestructure.h"
+#include "pandocoutline.h"
 
 namespace {
 
@@ -233,28 +234,19 @@ private slots:
         QCOMPARE(grand->data.value("Note"), plainTextToHtml("deep note"));
     }
 
+    // pandoc's OPML reader makes a heading of each outline, one level per
+    // nesting, and the note its text.
     void pandocReadsExport()
     {
-        const QString pandoc = QStandardPaths::findExecutable("pandoc");
-        if (pandoc.isEmpty())
+        if (PandocOutline::pandocPath().isEmpty())
             QSKIP("pandoc is not installed");
         const std::unique_ptr<TreeStructure> source = sampleDocument();
         const QString path = m_dir.filePath(QStringLiteral("p\u00e4ndoc.opml"));
         QString error;
         QVERIFY2(Opml::exportOpml(*source, ExportOptions(), path, &error), qPrintable(error));
-        QProcess process;
-        process.start(pandoc, {"-f", "opml", "-t", "plain", path});
-        QVERIFY(process.waitForFinished(60000));
-        QCOMPARE(process.exitCode(), 0);
-        const QString plain = QString::fromUtf8(process.readAllStandardOutput());
-        int from = 0;
-        for (const QString &title : {QString("Top"), QString("Child"), QString("Grand"),
-                                     QString("deep note"), QString("Second")}) {
-            // plain output may set headings in capitals
-            const int at = plain.indexOf(title, from, Qt::CaseInsensitive);
-            QVERIFY2(at >= 0, qPrintable(title + " missing or out of order in:\n" + plain));
-            from = at + title.size();
-        }
+        const QStringList read = PandocOutline::read(path, "opml", &error);
+        QVERIFY2(!read.isEmpty(), qPrintable(error));
+        QCOMPARE(read, outline(*source));
     }
 
     void refusals_data()

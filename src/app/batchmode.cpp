@@ -15,6 +15,7 @@
 #include "app/filecontainer.h"
 #include "io/htmlexport.h"
 #include "io/importcontrol.h"
+#include "io/markdown.h"
 #include "io/odfexport.h"
 #include "io/oldquarrixexport.h"
 #include "io/opml.h"
@@ -225,6 +226,7 @@ const BatchExport batchExports[] = {
     {"bookmarks-html", &TreeExport::exportBookmarksHtml, 0},
     {"bookmarks-xbel", &TreeExport::exportBookmarksXbel, 0},
     {"opml", &Opml::exportOpml, 0},
+    {"markdown", &Markdown::exportMarkdown, 0},
 };
 
 QString templateDir()

@@ -12,6 +12,7 @@
 #include "app/waitcursor.h"
 #include "dialogs/exportdialog.h"
 #include "io/htmlexport.h"
+#include "io/markdown.h"
 #include "io/odfexport.h"
 #include "io/oldquarrixexport.h"
 #include "io/opml.h"
@@ -70,6 +71,7 @@ ExportControl::Operation ExportControl::operation(const QString &exportKey)
         {"bookmarksHtml", &ExportControl::exportBookmarksHtml},
         {"bookmarksXbel", &ExportControl::exportBookmarksXbel},
         {"opml", &ExportControl::exportOpml},
+        {"markdown", &ExportControl::exportMarkdown},
     };
     for (const Entry &entry : entries) {
         if (exportKey == QLatin1String(entry.key))
@@ -295,6 +297,12 @@ bool ExportControl::exportOpml(const QString &path)
 {
     return exportToFile(path, tr("Quarrix - Export OPML"), QStringLiteral("opml"),
                         &Opml::exportOpml);
+}
+
+bool ExportControl::exportMarkdown(const QString &path)
+{
+    return exportToFile(path, tr("Quarrix - Export Markdown"), QStringLiteral("markdown"),
+                        &Markdown::exportMarkdown);
 }
 
 bool ExportControl::exportToFile(const QString &path,

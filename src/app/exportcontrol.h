@@ -58,6 +58,7 @@ public:
     bool exportBookmarksHtml(const QString &path = QString());
     bool exportBookmarksXbel(const QString &path = QString());
     bool exportOpml(const QString &path = QString());
+    bool exportMarkdown(const QString &path = QString());
 
 private:
     using Writer

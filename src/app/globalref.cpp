@@ -41,6 +41,7 @@ QMap<QString, QString> fileFilters()
         {"hjt", QT_TRANSLATE_NOOP("globalref", "Treepad Files"), "(*.hjt)"},
         {"pdf", QT_TRANSLATE_NOOP("globalref", "PDF Files"), "(*.pdf)"},
         {"opml", QT_TRANSLATE_NOOP("globalref", "OPML Files"), "(*.opml *.xml)"},
+        {"markdown", QT_TRANSLATE_NOOP("globalref", "Markdown Files"), "(*.md *.markdown)"},
     };
     QMap<QString, QString> result;
     for (const Filter &filter : filters) {

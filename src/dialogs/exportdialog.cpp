@@ -112,6 +112,7 @@ const std::vector<ExportTypeInfo> &ExportDialog::types()
          {{"bookmarksHtml", QT_TRANSLATE_NOOP("ExportDialog", "&HTML format bookmarks")},
           {"bookmarksXbel", QT_TRANSLATE_NOOP("ExportDialog", "&XBEL format bookmarks")}}},
         {"opml", QT_TRANSLATE_NOOP("ExportDialog", "O&PML"), true, {{"opml", nullptr}}},
+        {"markdown", QT_TRANSLATE_NOOP("ExportDialog", "Mar&kdown"), true, {{"markdown", nullptr}}},
     };
     return table;
 }

@@ -15,6 +15,7 @@
 #include "formats/fieldformat.h"
 #include "formats/nodeformat.h"
 #include "formats/treeformats.h"
+#include "io/markdown.h"
 #include "io/opml.h"
 #include "io/textexport.h"
 #include "model/treestructure.h"
@@ -200,6 +201,8 @@ const std::vector<ImportMethodInfo> &ImportControl::methods()
         {ImportMethod::OdfText, QT_TR_NOOP("Other"), QT_TR_NOOP("Open &Document (ODF) outline"),
          "odt", "odf-text"},
         {ImportMethod::Opml, QT_TR_NOOP("Other"), QT_TR_NOOP("O&PML outline"), "opml", "opml"},
+        {ImportMethod::Markdown, QT_TR_NOOP("Other"),
+         QT_TR_NOOP("Mar&kdown (headings become nodes)"), "markdown", "markdown"},
     };
     return table;
 }
@@ -262,6 +265,8 @@ std::unique_ptr<TreeStructure> ImportControl::runImport(ImportMethod method)
         return importOdfText();
     case ImportMethod::Opml:
         return importOpmlFile();
+    case ImportMethod::Markdown:
+        return importMarkdownFile();
     }
     return nullptr;
 }
@@ -977,6 +982,17 @@ std::unique_ptr<TreeStructure> ImportControl::importMozilla()
 
 std::unique_ptr<TreeStructure> ImportControl::importOpmlFile()
 {
+    return importByPath(&Opml::importOpml);
+}
+
+std::unique_ptr<TreeStructure> ImportControl::importMarkdownFile()
+{
+    return importByPath(&Markdown::importMarkdown);
+}
+
+std::unique_ptr<TreeStructure>
+ImportControl::importByPath(std::unique_ptr<TreeStructure> (*import)(const QString &, QString *))
+{
     QFile file(pathObj);
     if (!file.open(QIODevice::ReadOnly)) {
         readFailed = true;
@@ -985,7 +1001,7 @@ std::unique_ptr<TreeStructure> ImportControl::importOpmlFile()
     }
     file.close();
     QString error;
-    std::unique_ptr<TreeStructure> structure = Opml::importOpml(pathObj, &error);
+    std::unique_ptr<TreeStructure> structure = import(pathObj, &error);
     if (!structure)
         errorMessage = error;
     return structure;

@@ -27,6 +27,7 @@ enum class ImportMethod {
     Xml,
     OdfText,
     Opml,
+    Markdown,
 };
 
 // One row of the import method table, in menu order.
@@ -73,6 +74,7 @@ public:
     std::unique_ptr<TreeStructure> importXml();
     std::unique_ptr<TreeStructure> importOdfText();
     std::unique_ptr<TreeStructure> importOpmlFile();
+    std::unique_ptr<TreeStructure> importMarkdownFile();
 
     QString pathObj;
     QString errorMessage;
@@ -96,4 +98,7 @@ private:
     std::unique_ptr<TreeStructure> fail(const QString &detail = QString());
     std::unique_ptr<TreeStructure> importTable(QChar separator, bool withLevels);
     std::unique_ptr<TreeStructure> importPlain(bool paragraphs);
+    // An import that reads the file itself and says why it failed.
+    std::unique_ptr<TreeStructure>
+        importByPath(std::unique_ptr<TreeStructure> (*import)(const QString &, QString *));
 };

@@ -151,7 +151,8 @@ bool TextExport::exportTextPlain(const TreeStructure &structure,
 bool TextExport::writeLocalLines(const QString &path,
                                  const std::function<void(const LineSink &)> &write,
                                  QString *error,
-                                 const QString &lineEnding)
+                                 const QString &lineEnding,
+                                 QTextCodec *codec)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -162,7 +163,7 @@ bool TextExport::writeLocalLines(const QString &path,
     // the encoder keeps its state between pieces, so a multi-byte encoding
     // never sees a character split
     const std::unique_ptr<QTextEncoder> encoder(
-        localCodec()->makeEncoder(QTextCodec::IgnoreHeader));
+        (codec ? codec : localCodec())->makeEncoder(QTextCodec::IgnoreHeader));
     constexpr int flushSize = 1 << 18;
     const QString &end = lineEnding;
     QString pending;

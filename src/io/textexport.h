@@ -90,11 +90,12 @@ QString lineEnd();
 
 // Writes lines through a temporary file that replaces `path` only when
 // complete (false with the reason in `error` otherwise); `write` gets the
-// sink that takes each line.
+// sink that takes each line. The encoding is the local one unless given.
 bool writeLocalLines(const QString &path,
                      const std::function<void(const LineSink &)> &write,
                      QString *error,
-                     const QString &lineEnding = lineEnd());
+                     const QString &lineEnding = lineEnd(),
+                     QTextCodec *codec = nullptr);
 // The encoding of text files: the program's local text encoding when known,
 // else the locale's.
 QTextCodec *localCodec();
