@@ -8,10 +8,11 @@ build=${BUILD_DIR:-$src/build-fuzz}
 cmake -S "$src" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUARRIX_FUZZ=ON -DSANITIZE=ON -DQUARRIX_TESTS=OFF -DQUARRIX_BENCH=OFF >/dev/null
 targets=${FUZZ_TARGETS:-document equation instancemessage options container replace import_text \
-    import_oldxml import_xml import_bookmarks import_treepad import_odf import_opml}
+    import_oldxml import_xml import_bookmarks import_treepad import_odf import_opml import_markdown \
+    markdown_html}
 cmake --build "$build" -j"$(nproc)" --target $(printf 'fuzz_%s ' $targets)
 for target in document equation instancemessage options container replace import_text import_oldxml \
-    import_xml import_bookmarks import_treepad import_odf import_opml; do
+    import_xml import_bookmarks import_treepad import_odf import_opml import_markdown markdown_html; do
     mkdir -p "$build/corpus/$target"
 done
 # the import test files seed their families (a leading byte picks the import)
@@ -31,6 +32,7 @@ for file in "$src"/tests/data/import/*; do
     *.hjt) cp "$file" "$build/corpus/import_treepad/" ;;
     *.odt) cp "$file" "$build/corpus/import_odf/" ;;
     *.opml) cp "$file" "$build/corpus/import_opml/" ;;
+    *.md) cp "$file" "$build/corpus/import_markdown/" ;;
     esac
 done
 cp "$src"/tests/data/json-test-suite/test_parsing/*.json "$build/corpus/document/"
@@ -40,6 +42,10 @@ for doc in "$src"/tests/data/*.qrrx; do
 done
 printf '>>QX+enc' > "$build/corpus/container/marker"
 printf "['/tmp/a.qrrx', \"it's\"]" > "$build/corpus/instancemessage/seed"
+printf '<p>a <b>b</b> <a href="x y">c</a><br /><img src="p" alt="[q]" /></p><ul><li>d<ol start="3">'\
+'<li><input type="checkbox" checked="" /> e</li></ol></li></ul><blockquote><pre><code class="language-c">'\
+'# f\n```\n</code></pre></blockquote><table><tr><td>g</td><td>h</td></tr></table>' \
+    > "$build/corpus/markdown_html/seed"
 printf '{\n"AutoFileOpen": false,\n"UndoLevels": 5\n}' > "$build/corpus/options/seed"
 printf '(\\w+)?:\n\\1 is \\g<0>\n<b>key:</b> &amp; x<br />y:' > "$build/corpus/replace/seed"
 i=0

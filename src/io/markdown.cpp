@@ -334,11 +334,20 @@ private:
     void appendRaw(const QString &markdown);
     void closeBeforeBreaks(const QString &marker);
     void close(Element &element);
+    void push(Element element);
+    void pop();
     Element *innermostList();
 
     QString m_indent;
     QStringList m_lines;
     std::vector<Element> m_open;
+    // where in m_open the spans and links are, and the lists, items and
+    // quotes: at most maxMarkup of each, so that no loop over them grows
+    // with the nesting of the HTML
+    static constexpr std::size_t maxMarkup = 32;
+    std::vector<std::size_t> m_marked;
+    std::vector<std::size_t> m_nested;
+    bool m_unwritten = false;
     QString m_para; // '\n' stands for a hard line break
     bool m_space = false;
     bool m_separate = false;
@@ -354,17 +363,47 @@ private:
 
 MarkdownWriter::Element *MarkdownWriter::innermostList()
 {
-    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
-        if (it->action == Action::List)
-            return &*it;
+    for (auto it = m_nested.rbegin(); it != m_nested.rend(); ++it) {
+        if (m_open[*it].action == Action::List)
+            return &m_open[*it];
     }
     return nullptr;
+}
+
+void MarkdownWriter::push(Element element)
+{
+    const bool marked = element.action == Action::Span || element.action == Action::Link;
+    const bool nested = element.action == Action::List || element.action == Action::Item
+                        || element.action == Action::Quote;
+    // markup nested deeper than any text needs is dropped, the text kept
+    if ((marked && m_marked.size() >= maxMarkup) || (nested && m_nested.size() >= maxMarkup)) {
+        if (element.action == Action::Link)
+            --m_links;
+        element.action = Action::None;
+    } else if (marked) {
+        m_marked.push_back(m_open.size());
+        m_unwritten = true;
+    } else if (nested) {
+        m_nested.push_back(m_open.size());
+    }
+    m_open.push_back(std::move(element));
+}
+
+void MarkdownWriter::pop()
+{
+    const std::size_t last = m_open.size() - 1;
+    if (!m_marked.empty() && m_marked.back() == last)
+        m_marked.pop_back();
+    if (!m_nested.empty() && m_nested.back() == last)
+        m_nested.pop_back();
+    m_open.pop_back();
 }
 
 QString MarkdownWriter::prefix(bool first)
 {
     QString result = m_indent;
-    for (Element &element : m_open) {
+    for (const std::size_t index : m_nested) {
+        Element &element = m_open[index];
         if (element.action == Action::Quote) {
             result += QLatin1String("> ");
         } else if (element.action == Action::Item) {
@@ -384,8 +423,8 @@ void MarkdownWriter::writeBlock(const QStringList &lines)
     if (m_separate && !m_lines.isEmpty()) {
         // a quote that starts with this block is not yet around the gap
         QString blank = m_indent;
-        for (const Element &element : m_open) {
-            if (element.action == Action::Quote && element.written)
+        for (const std::size_t index : m_nested) {
+            if (m_open[index].action == Action::Quote && m_open[index].written)
                 blank += QLatin1Char('>');
         }
         while (blank.endsWith(QLatin1Char(' ')))
@@ -397,9 +436,9 @@ void MarkdownWriter::writeBlock(const QStringList &lines)
         m_lines.append(prefix(first) + line);
         first = false;
     }
-    for (Element &element : m_open) {
-        if (element.action == Action::Quote)
-            element.written = true;
+    for (const std::size_t index : m_nested) {
+        if (m_open[index].action == Action::Quote)
+            m_open[index].written = true;
     }
     m_separate = true;
 }
@@ -410,12 +449,15 @@ void MarkdownWriter::writePending()
     if (m_space && !m_para.isEmpty() && !m_para.endsWith(QLatin1Char('\n')))
         m_para += QLatin1Char(' ');
     m_space = false;
-    for (Element &element : m_open) {
-        if ((element.action == Action::Span || element.action == Action::Link)
-            && !element.written) {
-            m_para += element.openMarker;
-            element.written = true;
+    if (m_unwritten) {
+        for (const std::size_t index : m_marked) {
+            Element &element = m_open[index];
+            if (!element.written) {
+                m_para += element.openMarker;
+                element.written = true;
+            }
         }
+        m_unwritten = false;
     }
     // a space or a marker ends what could have been an entity
     if (m_para.size() != size)
@@ -493,10 +535,12 @@ void MarkdownWriter::closeBeforeBreaks(const QString &marker)
 void MarkdownWriter::flushParagraph()
 {
     // spans left open continue in the next block
-    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
-        if ((it->action == Action::Span || it->action == Action::Link) && it->written) {
-            closeBeforeBreaks(it->closeMarker);
-            it->written = false;
+    for (auto it = m_marked.rbegin(); it != m_marked.rend(); ++it) {
+        Element &element = m_open[*it];
+        if (element.written) {
+            closeBeforeBreaks(element.closeMarker);
+            element.written = false;
+            m_unwritten = true;
         }
     }
     m_space = false;
@@ -526,7 +570,7 @@ void MarkdownWriter::start(const QString &tag, const Attributes &attributes)
         || tag == QLatin1String("head") || tag == QLatin1String("title")) {
         element.action = Action::Skip;
         ++m_skip;
-        m_open.push_back(element);
+        push(std::move(element));
         return;
     }
     if (m_pre > 0) {
@@ -536,11 +580,11 @@ void MarkdownWriter::start(const QString &tag, const Attributes &attributes)
         if (tag == QLatin1String("code") && m_preText.isEmpty()
             && attributes.cssClass.startsWith(QLatin1String("language-")))
             m_preLanguage = attributes.cssClass.mid(9).section(QLatin1Char(' '), 0, 0);
-        m_open.push_back(element);
+        push(std::move(element));
         return;
     }
     if (m_code > 0) {
-        m_open.push_back(element);
+        push(std::move(element));
         return;
     }
     if (tag == QLatin1String("br")) {
@@ -551,7 +595,7 @@ void MarkdownWriter::start(const QString &tag, const Attributes &attributes)
             m_space = false;
             m_lastAmpersand = -1;
         }
-        m_open.push_back(element);
+        push(std::move(element));
         return;
     }
     if (tag == QLatin1String("img")) {
@@ -565,14 +609,14 @@ void MarkdownWriter::start(const QString &tag, const Attributes &attributes)
             appendRaw(QLatin1String("![") + escapedAlt + QLatin1String("](") + destination(src)
                       + QLatin1Char(')'));
         }
-        m_open.push_back(element);
+        push(std::move(element));
         return;
     }
     if (tag == QLatin1String("input")) {
         // the box of a task list item
         if (attributes.checkbox)
             appendRaw(attributes.checked ? QStringLiteral("[x]") : QStringLiteral("[ ]"));
-        m_open.push_back(element);
+        push(std::move(element));
         return;
     }
     if (tag == QLatin1String("td") || tag == QLatin1String("th")) {
@@ -583,13 +627,13 @@ void MarkdownWriter::start(const QString &tag, const Attributes &attributes)
             m_space = true;
         }
         element.action = Action::Cell;
-        m_open.push_back(element);
+        push(std::move(element));
         return;
     }
     if (tag == QLatin1String("hr")) {
         flushParagraph();
         writeBlock({QStringLiteral("* * *")});
-        m_open.push_back(element);
+        push(std::move(element));
         return;
     }
     if (tag == QLatin1String("b") || tag == QLatin1String("strong")) {
@@ -656,7 +700,7 @@ void MarkdownWriter::start(const QString &tag, const Attributes &attributes)
         flushParagraph();
         element.action = Action::Block;
     }
-    m_open.push_back(element);
+    push(std::move(element));
 }
 
 void MarkdownWriter::close(Element &element)
@@ -772,7 +816,7 @@ void MarkdownWriter::end(const QString &tag)
     // each element closes while still open, so its own prefix applies
     while (m_open.size() > keep) {
         close(m_open.back());
-        m_open.pop_back();
+        pop();
     }
 }
 
@@ -780,7 +824,7 @@ QStringList MarkdownWriter::finish()
 {
     while (!m_open.empty()) {
         close(m_open.back());
-        m_open.pop_back();
+        pop();
     }
     flushParagraph();
     return std::move(m_lines);
