@@ -103,6 +103,8 @@ void TestCommandSet::everyCommandOnce()
         QCOMPARE(it.value()->objectName(), it.key());
         QVERIFY2(!it.value()->text().isEmpty(), qPrintable(it.key()));
         QVERIFY(findCommand(it.key()));
+        // every command has its handler: only those that wait for a state start off
+        QCOMPARE(it.value()->isEnabled(), !findCommand(it.key())->has(StartsOff));
     }
     // every keyboard option names a command and the other way round
     QStringList optionKeys;
@@ -111,10 +113,6 @@ void TestCommandSet::everyCommandOnce()
     QCOMPARE(optionKeys.size(), 87);
     QCOMPARE(QSet<QString>(optionKeys.cbegin(), optionKeys.cend()),
              QSet<QString>(all.keyBegin(), all.keyEnd()));
-    for (const QString &key : pendingCommands()) {
-        QVERIFY2(all.contains(key), qPrintable(key));
-        QVERIFY2(!all.value(key)->isEnabled(), qPrintable(key));
-    }
 }
 
 void TestCommandSet::defaultShortcuts_data()
@@ -185,8 +183,8 @@ void TestCommandSet::flags_data()
     QTest::addColumn<bool>("exclusive");
     QTest::newRow("plain") << "FileOpen" << false << true << false;
     QTest::newRow("off until modified") << "FileSave" << false << false << false;
-    QTest::newRow("dialog") << "ToolsFindText" << true << false << false;
-    QTest::newRow("dialog global") << "DataNumbering" << true << false << false;
+    QTest::newRow("dialog") << "ToolsFindText" << true << true << false;
+    QTest::newRow("dialog global") << "DataNumbering" << true << true << false;
     QTest::newRow("bold") << "FormatBoldFont" << true << false << false;
     QTest::newRow("tab 0") << "ViewDataOutput" << true << true << true;
     QTest::newRow("tab 2") << "ViewTitleList" << true << true << true;

@@ -498,11 +498,11 @@ private slots:
         QApplication::clipboard()->setMimeData(mime);
         QVERIFY(doc->allActions.value(QStringLiteral("EditPaste"))->isEnabled());
         QVERIFY(!doc->allActions.value(QStringLiteral("EditPasteChild"))->isEnabled());
-        // a command whose handler is still to come stays off even when allowed
+        // a command allowed by the selection is on
         doc->activeWindow()->treeView->treeSelection()->selectSpots(
             {doc->structure()->rootSpots().front()});
         QVERIFY(doc->structure()->childList.front()->numChildren() > 0);
-        QVERIFY(!doc->allActions.value(QStringLiteral("DataFlatCategory"))->isEnabled());
+        QVERIFY(doc->allActions.value(QStringLiteral("DataFlatCategory"))->isEnabled());
         QVERIFY(doc->allActions.value(QStringLiteral("NodeIndent"))->isEnabled() == false);
         QVERIFY(doc->allActions.value(QStringLiteral("NodeDelete"))->isEnabled() == false);
         QVERIFY(doc->allActions.value(QStringLiteral("NodeAddChild"))->isEnabled());

@@ -1,8 +1,11 @@
 // The document control's text and condition searches and replacements, which
 // the find, filter and replace dialogs drive.
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -247,53 +250,105 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
                                  const QString &replaceText)
 {
     const WaitCursor wait;
-    // only the nodes that change are kept for undoing, whatever the document's size
-    std::vector<std::pair<TreeNode *, NodeData>> before;
-    int total = 0;
-    const QRegularExpression *regExp = criteria.expression();
-    const TreeFormats &formats = *m_structure->treeFormats;
-    // values no equation reads leave every math result as it was
-    bool mathAffected = false;
-    QSet<QString> fieldsChecked;
     // in tree order; a clone once
-    std::unordered_set<const TreeNode *> clonesSeen;
-    std::unordered_map<const NodeFormat *, std::vector<SearchField>> fieldsByType;
-    std::vector<TreeNode *> stack(m_structure->childList.rbegin(), m_structure->childList.rend());
-    while (!stack.empty()) {
-        TreeNode *node = stack.back();
-        stack.pop_back();
-        if (node->spotRefs.size() > 1 && !clonesSeen.insert(node).second)
-            continue;
-        stack.insert(stack.end(), node->childList.rbegin(), node->childList.rend());
-        if (!typeName.isEmpty() && node->formatRef->name != typeName)
-            continue;
-        auto fields = fieldsByType.find(node->formatRef);
-        if (fields == fieldsByType.end())
-            fields = fieldsByType
-                         .emplace(node->formatRef, searchFields(*node->formatRef, fieldName, true))
-                         .first;
-        std::optional<NodeData> previous;
-        const ReplaceResult replaced = searchReplaceFields(
-            *node, fields->second, criteria.searchText, regExp, 0, replaceText, true, &previous);
-        if (!previous)
-            continue;
-        total += replaced.matchCount;
+    std::vector<TreeNode *> nodes;
+    {
+        std::unordered_set<const TreeNode *> clonesSeen;
+        std::vector<TreeNode *> stack(m_structure->childList.rbegin(),
+                                      m_structure->childList.rend());
+        while (!stack.empty()) {
+            TreeNode *node = stack.back();
+            stack.pop_back();
+            if (node->spotRefs.size() > 1 && !clonesSeen.insert(node).second)
+                continue;
+            stack.insert(stack.end(), node->childList.rbegin(), node->childList.rend());
+            if (typeName.isEmpty() || node->formatRef->name == typeName)
+                nodes.push_back(node);
+        }
+    }
+
+    // Each node's fields are replaced on their own, so the work is shared
+    // among threads in runs of nodes; each thread keeps its own caches and
+    // the values it changed, which are joined in tree order.
+    struct Run
+    {
+        // only the nodes that change are kept for undoing, whatever the document's size
+        std::vector<std::pair<TreeNode *, NodeData>> before;
+        int total = 0;
+        QSet<QString> changedKeys;
+    };
+    const auto replaceRun = [&](std::size_t from, std::size_t to, Run &run) {
+        const QRegularExpression *shared = criteria.expression();
+        const std::optional<QRegularExpression> ownExpression
+            = shared ? std::optional<QRegularExpression>(
+                  QRegularExpression(shared->pattern(), shared->patternOptions()))
+                     : std::nullopt;
+        const QRegularExpression *regExp = ownExpression ? &*ownExpression : nullptr;
+        std::unordered_map<const NodeFormat *, std::vector<SearchField>> fieldsByType;
         // a value left alone still shares its text with the previous one
-        const auto changedFieldsAffectMath = [&](const NodeData &now, const NodeData &then) {
+        const auto noteChanged = [&run](const NodeData &now, const NodeData &then) {
             for (const auto &[key, value] : now.entries()) {
                 const QString *other = then.find(key);
-                if ((other && other->isSharedWith(value)) || fieldsChecked.contains(key))
-                    continue;
-                fieldsChecked.insert(key);
-                if (MathRecalc::fieldAffectsMath(formats, key))
-                    return true;
+                if (!(other && other->isSharedWith(value)))
+                    run.changedKeys.insert(key);
             }
-            return false;
         };
-        mathAffected = mathAffected || changedFieldsAffectMath(node->data, *previous)
-                       || changedFieldsAffectMath(*previous, node->data);
-        before.emplace_back(node, std::move(*previous));
+        for (std::size_t i = from; i < to; ++i) {
+            TreeNode *node = nodes[i];
+            auto fields = fieldsByType.find(node->formatRef);
+            if (fields == fieldsByType.end())
+                fields
+                    = fieldsByType
+                          .emplace(node->formatRef, searchFields(*node->formatRef, fieldName, true))
+                          .first;
+            std::optional<NodeData> previous;
+            const ReplaceResult replaced
+                = searchReplaceFields(*node, fields->second, criteria.searchText, regExp, 0,
+                                      replaceText, true, &previous);
+            if (!previous)
+                continue;
+            run.total += replaced.matchCount;
+            noteChanged(node->data, *previous);
+            noteChanged(*previous, node->data);
+            run.before.emplace_back(node, std::move(*previous));
+        }
+    };
+    constexpr std::size_t minRun = 20000;
+    const std::size_t threadCount
+        = std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8), 1,
+                                  std::max<std::size_t>(nodes.size() / minRun, 1));
+    std::vector<Run> runs(threadCount);
+    {
+        std::vector<std::thread> threads;
+        const std::size_t step = (nodes.size() + threadCount - 1) / threadCount;
+        for (std::size_t t = 1; t < threadCount; ++t) {
+            threads.emplace_back(replaceRun, std::min(t * step, nodes.size()),
+                                 std::min((t + 1) * step, nodes.size()), std::ref(runs[t]));
+        }
+        replaceRun(0, std::min(step, nodes.size()), runs[0]);
+        for (std::thread &thread : threads)
+            thread.join();
     }
+    nodes = std::vector<TreeNode *>();
+
+    int total = 0;
+    std::vector<std::pair<TreeNode *, NodeData>> before;
+    QSet<QString> changedKeys;
+    for (Run &run : runs) {
+        total += run.total;
+        changedKeys.unite(run.changedKeys);
+        if (before.empty())
+            before = std::move(run.before);
+        else
+            std::move(run.before.begin(), run.before.end(), std::back_inserter(before));
+        run.before = {};
+    }
+    // values no equation reads leave every math result as it was
+    const TreeFormats &formats = *m_structure->treeFormats;
+    const bool mathAffected
+        = std::any_of(changedKeys.cbegin(), changedKeys.cend(), [&](const QString &key) {
+              return MathRecalc::fieldAffectsMath(formats, key);
+          });
     findReplaceSpotRef = {nullptr, 0};
     if (!before.empty()) {
         DataUndo::recordPrevious(*m_structure->undoList, std::move(before), mathAffected);

@@ -26,6 +26,7 @@
 #include "model/conditional.h"
 #include "print/printcontrol.h"
 #include "settings/options.h"
+#include "spell/spellcheckoperation.h"
 #include "views/treefilterview.h"
 #include "views/treemodel.h"
 #include "views/treeselection.h"
@@ -135,6 +136,7 @@ void TreeLocalControl::createDocumentActions()
     on("FilePrintPreview", [this] { m_printControl->printPreview(); });
     on("FilePrint", [this] { m_printControl->filePrint(); });
     on("FilePrintPdf", [this] { m_printControl->filePrintPdf(); });
+    on("ToolsSpellCheck", [this] { toolsSpellCheck(); });
     on("WinNewWindow", [this] { windowNew(); });
     allActions.value(QStringLiteral("FileSave"))->setEnabled(false);
 }
@@ -236,10 +238,9 @@ void TreeLocalControl::updateCommandsAvail()
     const CommandAvailability avail
         = commandAvailability(spots, m_structure->numChildren(), clipNodes, clipText,
                               m_activeWindow->treeFilterView != nullptr);
-    const QStringList &pending = commandset::pendingCommands();
     for (const auto &[key, enabled] : avail) {
         if (QAction *action = allActions.value(key))
-            commandset::setCommandEnabled(action, enabled && !pending.contains(key));
+            commandset::setCommandEnabled(action, enabled);
     }
     m_activeWindow->updateCommandsAvail();
 }
@@ -689,4 +690,10 @@ void TreeLocalControl::deleteAutoSaveFile()
     QMessageBox::warning(
         m_activeWindow, QStringLiteral("Quarrix"),
         tr("Error - could not delete backup file {}").replace(QLatin1String("{}"), backup));
+}
+
+void TreeLocalControl::toolsSpellCheck()
+{
+    if (const std::unique_ptr<SpellCheckOperation> operation = SpellCheckOperation::create(*this))
+        operation->spellCheck();
 }

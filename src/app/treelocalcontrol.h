@@ -112,6 +112,7 @@ public:
     void fileSaveAs();
     void fileExport();
     void fileProperties();
+    void toolsSpellCheck();
     FilePropertyValues propertyValues() const;
     // Stores all four settings in one step, so that undoing can restore them together.
     void setPropertyValues(const FilePropertyValues &values);

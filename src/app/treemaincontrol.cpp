@@ -29,16 +29,22 @@
 #include "app/treelocalcontrol.h"
 #include "app/waitcursor.h"
 #include "dialogs/aboutdialog.h"
+#include "dialogs/colorset.h"
 #include "dialogs/conditiondialog.h"
 #include "dialogs/configdialog.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/finddialogs.h"
+#include "dialogs/fontdialog.h"
 #include "dialogs/optiondialog.h"
 #include "dialogs/passworddialog.h"
 #include "dialogs/radiochoicedialog.h"
+#include "dialogs/shortcutsdialog.h"
 #include "dialogs/sortdialogs.h"
 #include "dialogs/templatedialog.h"
+#include "dialogs/toolbardialog.h"
 #include "io/importcontrol.h"
 #include "model/treestructure.h"
+#include "print/printcontrol.h"
 #include "settings/configlocation.h"
 #include "settings/editorformats.h"
 #include "settings/iconset.h"
@@ -103,6 +109,8 @@ TreeMainControl::TreeMainControl(const QStringList &filePaths, QObject *parent)
     }
     loadIcons();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // remembers the palette as the system's and puts a dark or custom theme in use
+    m_colorSet = std::make_unique<ColorSet>();
     m_recentFiles = std::make_unique<RecentFileList>();
     QStringList paths = filePaths;
     if (paths.isEmpty() && globalref::genOptions->boolValue(QStringLiteral("AutoFileOpen"))) {
@@ -120,6 +128,8 @@ TreeMainControl::TreeMainControl(const QStringList &filePaths, QObject *parent)
         = commandset::createActions(commandset::Level::Global, this, globalref::keyboardOptions,
                                     globalref::genOptions, globalref::toolIcons);
     connectGlobalActions();
+    m_systemFont = QApplication::font();
+    updateAppFont();
     if (globalref::genOptions->boolValue(QStringLiteral("MinToSysTray")))
         createTrayIcon();
     connect(qApp, &QApplication::focusChanged, this, &TreeMainControl::updateActionsAvail);
@@ -144,6 +154,10 @@ void TreeMainControl::connectGlobalActions()
     on("FileQuit", &TreeMainControl::fileQuit);
     on("DataVisualConfig", &TreeMainControl::dataVisualConfig);
     on("ToolsGenOptions", &TreeMainControl::toolsGenOptions);
+    on("ToolsShortcuts", &TreeMainControl::toolsCustomShortcuts);
+    on("ToolsToolbars", &TreeMainControl::toolsCustomToolbars);
+    on("ToolsFonts", &TreeMainControl::toolsCustomFonts);
+    on("ToolsColors", &TreeMainControl::toolsCustomColors);
     on("FormatSelectAll", &TreeMainControl::formatSelectAll);
     on("HelpBasic", &TreeMainControl::helpViewBasic);
     on("HelpFull", &TreeMainControl::helpViewFull);
@@ -248,10 +262,7 @@ void TreeMainControl::readOptions()
     globalref::keyboardOptions = m_options[4].get();
     for (const auto &options : m_options) {
         if (!options->readFile()) {
-            const QString dir = Options::basePath();
-            QMessageBox::warning(nullptr, QStringLiteral("Quarrix"),
-                                 tr("Error - could not write config file to %1")
-                                     .arg(dir.isEmpty() ? tr("missing directory") : dir));
+            dialogparts::warnConfigNotWritten(Options::basePath(), nullptr);
             // the later sets keep their defaults and the directory is no longer searched
             Options::setBasePath(QString());
             break;
@@ -887,6 +898,84 @@ void TreeMainControl::toolsGenOptions()
         control->updateAll(false);
         if (autoSaveChanged)
             control->resetAutoSave();
+    }
+}
+
+commandset::ActionMap TreeMainControl::activeWindowActions() const
+{
+    TreeWindow *window = m_activeControl ? m_activeControl->activeWindow() : nullptr;
+    if (!window)
+        return m_allActions;
+    commandset::ActionMap actions = window->allActions;
+    for (auto it = window->winActions.cbegin(); it != window->winActions.cend(); ++it)
+        actions.insert(it.key(), it.value());
+    return actions;
+}
+
+QWidget *TreeMainControl::activeWindowWidget() const
+{
+    return m_activeControl ? m_activeControl->activeWindow() : nullptr;
+}
+
+void TreeMainControl::toolsCustomShortcuts()
+{
+    CustomShortcutsDialog dialog(activeWindowActions(), activeWindowWidget());
+    dialog.exec();
+}
+
+void TreeMainControl::toolsCustomToolbars()
+{
+    CustomToolbarDialog dialog(
+        activeWindowActions(), [this] { updateToolbars(); }, activeWindowWidget());
+    dialog.exec();
+}
+
+void TreeMainControl::toolsCustomFonts()
+{
+    CustomFontDialog dialog(m_systemFont, activeWindowWidget());
+    connect(&dialog, &CustomFontDialog::updateRequired, this, &TreeMainControl::updateCustomFonts);
+    dialog.exec();
+}
+
+void TreeMainControl::toolsCustomColors()
+{
+    if (m_colorSet)
+        m_colorSet->showDialog(activeWindowWidget());
+}
+
+void TreeMainControl::updateToolbars()
+{
+    for (TreeLocalControl *control : m_localControls) {
+        for (TreeWindow *window : control->windowList())
+            window->setupToolbars();
+    }
+}
+
+void TreeMainControl::updateAppFont()
+{
+    QFont font = m_systemFont;
+    const QString text = globalref::miscOptions
+                             ? globalref::miscOptions->stringValue(QStringLiteral("AppFont"))
+                             : QString();
+    if (!text.isEmpty())
+        font.fromString(text);
+    QApplication::setFont(font);
+}
+
+void TreeMainControl::updateCustomFonts()
+{
+    updateAppFont();
+    const QString outputFont
+        = globalref::miscOptions ? globalref::miscOptions->stringValue(QStringLiteral("OutputFont"))
+                                 : QString();
+    for (TreeLocalControl *control : m_localControls) {
+        for (TreeWindow *window : control->windowList())
+            window->updateFonts();
+        // printing follows the output font while the document uses the default
+        if (PrintControl *print = control->printControl())
+            print->data().setDefaultFont(outputFont);
+        // fonts change no math result
+        control->updateAll(false, false);
     }
 }
 

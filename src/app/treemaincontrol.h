@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include "model/documentfile.h"
 #include "settings/commandset.h"
 
+class ColorSet;
 class ConfigDialog;
 class DialogSlot;
 class HelpView;
@@ -82,6 +84,17 @@ public:
     void fileQuit();
     void dataVisualConfig();
     void toolsGenOptions();
+    void toolsCustomShortcuts();
+    void toolsCustomToolbars();
+    void toolsCustomFonts();
+    void toolsCustomColors();
+    // every window of every document builds its toolbars again
+    void updateToolbars();
+    // after the font dialog: the application font, every window's view
+    // fonts and every document's print font follow the options
+    void updateCustomFonts();
+    // the system font, or the misc option AppFont when it names one
+    void updateAppFont();
     void formatSelectAll();
     void helpViewBasic();
     void helpViewFull();
@@ -90,6 +103,9 @@ public:
     void updateActionsAvail(QWidget *oldWidget, QWidget *newWidget);
 
     RecentFileList *recentFiles() const { return m_recentFiles.get(); }
+    ColorSet *colorSet() const { return m_colorSet.get(); }
+    // the application font as found at start, before any custom font
+    const QFont &systemFont() const { return m_systemFont; }
     // Puts a shared non-modal dialog behind its checkable command (such as
     // ToolsFindText); the command is enabled from then on.
     DialogSlot *setDialogSlot(const QString &commandKey,
@@ -129,6 +145,9 @@ private:
     void showAsImported(TreeLocalControl *control, const QString &bareName, bool outputTab);
     // Whether a new document may take the active one's place (after its save prompt).
     bool mayReplaceActive();
+    // All commands of the active window (global, document and window ones).
+    commandset::ActionMap activeWindowActions() const;
+    QWidget *activeWindowWidget() const;
 
     std::vector<TreeLocalControl *> m_localControls;
     TreeLocalControl *m_activeControl = nullptr;
@@ -143,6 +162,8 @@ private:
     std::unique_ptr<IconDict> m_treeIcons;
     commandset::ActionMap m_allActions;
     std::unique_ptr<RecentFileList> m_recentFiles;
+    std::unique_ptr<ColorSet> m_colorSet;
+    QFont m_systemFont;
     QPointer<HelpView> m_helpView;
     std::map<QString, DialogSlot *> m_dialogSlots;
 };

@@ -420,21 +420,6 @@ const char *translationContext(Level level)
     return "treewindow";
 }
 
-const QStringList &pendingCommands()
-{
-    // Printing, export, type configuration, sort, category and clone
-    // commands, search and filter, spell check and customization dialogs.
-    static const QStringList keys = entries({
-        "FileExport",       "FilePrintSetup",   "FilePrintPreview",     "FilePrint",
-        "FilePrintPdf",     "DataConfigType",   "DataCopyType",         "DataSortNodes",
-        "DataNumbering",    "DataCloneMatches", "DataDetachClones",     "DataFlatCategory",
-        "DataAddCategory",  "DataSwapCategory", "ToolsFindText",        "ToolsFindCondition",
-        "ToolsFindReplace", "ToolsFilterText",  "ToolsFilterCondition", "ToolsSpellCheck",
-        "ToolsShortcuts",   "ToolsToolbars",    "ToolsFonts",           "ToolsColors",
-    });
-    return keys;
-}
-
 QString translatedText(const Command &command)
 {
     return translate(command.level, command.text);
@@ -490,7 +475,6 @@ ActionMap createActions(Level level,
 {
     ActionMap actions;
     QActionGroup *tabGroup = nullptr;
-    const QStringList &pending = pendingCommands();
     for (const Command &command : commandTable) {
         if (command.level != level)
             continue;
@@ -523,7 +507,7 @@ ActionMap createActions(Level level,
         }
         if (submenu)
             updateSubmenuTitle(action);
-        if (command.has(StartsOff) || pending.contains(key))
+        if (command.has(StartsOff))
             setCommandEnabled(action, false);
         // connected before any handler, so it runs first
         if (!actsOnFocusedText(key)) {

@@ -74,10 +74,6 @@ QStringList commandKeys(Level level);
 // Translation context of the texts of one level.
 const char *translationContext(Level level);
 
-// Commands whose handlers are not written yet; they are created with their
-// texts but stay disabled. A key leaves this list when its handler arrives.
-const QStringList &pendingCommands();
-
 QString translatedText(const Command &command);
 QString translatedStatusTip(const Command &command);
 QString translatedToolTip(const Command &command);
