@@ -225,6 +225,47 @@ private slots:
         QCOMPARE(t.value("a", "Double"), QStringLiteral("6"));
     }
 
+    // A document big enough for Replace All to share the nodes among
+    // threads gives the same result as one node at a time: every match in
+    // tree order, one undo step.
+    void replaceAllOnManyNodes()
+    {
+        constexpr int count = 60000;
+        QByteArray text
+            = "{\"formats\": [{\"formatname\": \"ITEM\", \"fields\": [{\"fieldname\": "
+              "\"Name\", \"fieldtype\": \"Text\"}, {\"fieldname\": \"Status\", "
+              "\"fieldtype\": \"Text\"}], \"titleline\": \"{*Name*}\", \"outputlines\": "
+              "[\"{*Name*}\"]}], \"nodes\": [";
+        QByteArray tops;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray id = "n" + QByteArray::number(i);
+            text += (i ? ", " : "") + QByteArray("{\"uid\": \"") + id
+                    + "\", \"format\": \"ITEM\", \"data\": {\"Name\": \"item "
+                    + QByteArray::number(i) + "\", \"Status\": \""
+                    + (i % 3 == 0 ? "open, open" : "done") + "\"}, \"children\": []}";
+            tops += (i ? ", \"" : "\"") + id + "\"";
+        }
+        text += "], \"properties\": {\"topnodes\": [" + tops + "]}}";
+        const QString path = m_env.root.filePath(QStringLiteral("many.qrrx"));
+        writeFile(path, text);
+        Opened t = open(path);
+        auto *replace = t.open<FindReplaceDialog>("ToolsFindReplace");
+        replace->searchEntry()->setText(QStringLiteral("open"));
+        replace->replaceEntry()->setText(QStringLiteral("closed"));
+        replace->replaceAll();
+        QCOMPARE(replace->resultLabel()->text(),
+                 QStringLiteral("Replaced %1 matches").arg(2 * ((count + 2) / 3)));
+        for (int i : {0, 1, 3, count / 2, count - 3, count - 1}) {
+            const QString id = QStringLiteral("n%1").arg(i);
+            QCOMPARE(t.value(id, "Status"),
+                     i % 3 == 0 ? QStringLiteral("closed, closed") : QStringLiteral("done"));
+        }
+        t.doc->editUndo();
+        QCOMPARE(t.value(QStringLiteral("n%1").arg(count - 3), "Status"),
+                 QStringLiteral("open, open"));
+        QCOMPARE(t.value("n0", "Status"), QStringLiteral("open, open"));
+    }
+
     void findPreviousInsideANode()
     {
         Opened t = open(writeDocument(QStringLiteral("previous.qrrx")));
