@@ -237,6 +237,10 @@ private slots:
               "\"fieldtype\": \"Text\"}], \"titleline\": \"{*Name*}\", \"outputlines\": "
               "[\"{*Name*}\"]}], \"nodes\": [";
         QByteArray tops;
+        // each += reserves exactly what it needs: without room ahead the text
+        // would be copied once per node
+        text.reserve(count * 160);
+        tops.reserve(count * 12);
         for (int i = 0; i < count; ++i) {
             const QByteArray id = "n" + QByteArray::number(i);
             text += (i ? ", " : "") + QByteArray("{\"uid\": \"") + id

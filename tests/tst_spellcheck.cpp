@@ -234,6 +234,36 @@ private slots:
                               "world and helo wrld", "world and hello world"}));
     }
 
+    // A word the engine has no guesses for is replaced only by what is typed.
+    void wordWithoutGuesses()
+    {
+        const QString program = m_env.root.filePath("engine-without-guesses");
+        writeFile(program, "#!/bin/sh\necho '@(#) fake'\nread terse\n"
+                           "while read line; do case \"$line\" in *qqq*) echo '# qqq 1';; esac; "
+                           "echo; done\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SpellCheckInterface engine({{program, {}}}, 5000);
+        SpellCheckDialog dialog(engine);
+        QStringList changes;
+        connect(&dialog, &SpellCheckDialog::changeRequest, &dialog,
+                [&](const QString &line) { changes.append(line); });
+        QStringList lines{"a qqq b"};
+        SpellUser user;
+        user.steps = {[](SpellCheckDialog *dialog) {
+            QVERIFY(!dialog->button("&Replace")->isEnabled());
+            QVERIFY(!dialog->button("Re&place All")->isEnabled());
+            dialog->wordEdit()->setText("ok");
+            click(dialog, "&Replace");
+        }};
+        QVERIFY(dialog.startSpellCheck([&]() -> std::optional<QString> {
+            if (lines.isEmpty())
+                return std::nullopt;
+            return lines.takeFirst();
+        }));
+        QCOMPARE(user.seen, QStringList{"qqq|qqq"});
+        QCOMPARE(changes, QStringList{"a ok b"});
+    }
+
     // Without any engine the user is told, once, and nothing changes.
     void noEngine()
     {

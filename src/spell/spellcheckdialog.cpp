@@ -165,6 +165,11 @@ void SpellCheckDialog::fill(const QString &word, const QStringList &guesses)
     if (!guesses.isEmpty())
         m_suggestions->setCurrentRow(0);
     setControlsEnabled(true);
+    // a word without guesses is replaced only by what the user types
+    if (guesses.isEmpty()) {
+        button(tr("&Replace"))->setEnabled(false);
+        button(tr("Re&place All"))->setEnabled(false);
+    }
     m_wordChanged = false;
     m_contextChanged = false;
     m_filling = false;
@@ -255,6 +260,8 @@ void SpellCheckDialog::wordEdited(const QString &text)
     for (const QString &label :
          {tr("Ignor&e"), tr("&Ignore All"), tr("&Add"), tr("Add &Lowercase")})
         button(label)->setEnabled(false);
+    button(tr("&Replace"))->setEnabled(true);
+    button(tr("Re&place All"))->setEnabled(true);
     m_suggestions->clearSelection();
     m_suggestions->setCurrentItem(nullptr);
     m_suggestions->setEnabled(false);
