@@ -15,6 +15,7 @@
 
 #include "app/treelocalcontrol.h"
 #include "app/waitcursor.h"
+#include "formats/choicefield.h"
 #include "formats/nodeformat.h"
 #include "formats/treeformats.h"
 #include "model/conditional.h"
@@ -252,8 +253,12 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
     const WaitCursor wait;
     // in tree order; a clone once
     std::vector<TreeNode *> nodes;
+    // combination fields keep a separator of their own that storing a value
+    // changes, so their types are replaced by one thread
+    bool sharedFieldState = false;
     {
         std::unordered_set<const TreeNode *> clonesSeen;
+        std::unordered_set<const NodeFormat *> typesSeen;
         std::vector<TreeNode *> stack(m_structure->childList.rbegin(),
                                       m_structure->childList.rend());
         while (!stack.empty()) {
@@ -262,8 +267,16 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
             if (node->spotRefs.size() > 1 && !clonesSeen.insert(node).second)
                 continue;
             stack.insert(stack.end(), node->childList.rbegin(), node->childList.rend());
-            if (typeName.isEmpty() || node->formatRef->name == typeName)
-                nodes.push_back(node);
+            if (!typeName.isEmpty() && node->formatRef->name != typeName)
+                continue;
+            nodes.push_back(node);
+            if (typesSeen.insert(node->formatRef).second) {
+                for (const auto &field : node->formatRef->fields()) {
+                    if ((fieldName.isEmpty() || field->name == fieldName)
+                        && dynamic_cast<const CombinationField *>(field.get()))
+                        sharedFieldState = true;
+                }
+            }
         }
     }
 
@@ -315,8 +328,10 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
     };
     constexpr std::size_t minRun = 20000;
     const std::size_t threadCount
-        = std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8), 1,
-                                  std::max<std::size_t>(nodes.size() / minRun, 1));
+        = sharedFieldState ? 1
+                           : std::clamp<std::size_t>(
+                               std::min<std::size_t>(std::thread::hardware_concurrency(), 8), 1,
+                               std::max<std::size_t>(nodes.size() / minRun, 1));
     std::vector<Run> runs(threadCount);
     {
         std::vector<std::thread> threads;
