@@ -288,7 +288,8 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
         // only the nodes that change are kept for undoing, whatever the document's size
         std::vector<std::pair<TreeNode *, NodeData>> before;
         int total = 0;
-        QSet<QString> changedKeys;
+        // the fields whose values changed, found by their place only
+        std::unordered_set<const TextField *> changedFields;
     };
     const auto replaceRun = [&](std::size_t from, std::size_t to, Run &run) {
         const QRegularExpression *shared = criteria.expression();
@@ -298,12 +299,17 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
                      : std::nullopt;
         const QRegularExpression *regExp = ownExpression ? &*ownExpression : nullptr;
         std::unordered_map<const NodeFormat *, std::vector<SearchField>> fieldsByType;
-        // a value left alone still shares its text with the previous one
-        const auto noteChanged = [&run](const NodeData &now, const NodeData &then) {
-            for (const auto &[key, value] : now.entries()) {
-                const QString *other = then.find(key);
-                if (!(other && other->isSharedWith(value)))
-                    run.changedKeys.insert(key);
+        // room for every node of the run: pages that stay unused cost nothing
+        run.before.reserve(to - from);
+        // Only the searched fields are written; a value left alone still
+        // shares its text with the previous one.
+        const auto noteChanged = [&run](const std::vector<SearchField> &fields, const NodeData &now,
+                                        const NodeData &then) {
+            for (const SearchField &field : fields) {
+                const QString *value = now.find(field.field->name);
+                const QString *other = then.find(field.field->name);
+                if (value != other && (!value || !other || !other->isSharedWith(*value)))
+                    run.changedFields.insert(field.field);
             }
         };
         for (std::size_t i = from; i < to; ++i) {
@@ -321,8 +327,7 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
             if (!previous)
                 continue;
             run.total += replaced.matchCount;
-            noteChanged(node->data, *previous);
-            noteChanged(*previous, node->data);
+            noteChanged(fields->second, node->data, *previous);
             run.before.emplace_back(node, std::move(*previous));
         }
     };
@@ -351,7 +356,8 @@ int TreeLocalControl::replaceAll(const ReplaceCriteria &criteria,
     QSet<QString> changedKeys;
     for (Run &run : runs) {
         total += run.total;
-        changedKeys.unite(run.changedKeys);
+        for (const TextField *field : run.changedFields)
+            changedKeys.insert(field->name);
         if (before.empty())
             before = std::move(run.before);
         else
