@@ -172,7 +172,7 @@ UndoBase *DataUndo::record(UndoRedoList &list,
 {
     if (skipSame && nodes.size() == 1) {
         if (auto *last = dynamic_cast<DataUndo *>(list.last())) {
-            if (last->m_items.size() == 1 && last->m_items.front().node == nodes.front()
+            if (last->m_items.size() == 1 && last->m_items.front().first == nodes.front()
                 && last->m_fieldName == fieldName)
                 return nullptr;
         }
@@ -184,7 +184,7 @@ UndoBase *DataUndo::record(UndoRedoList &list,
                                                       : nodes;
     entry->m_items.reserve(all.size());
     for (TreeNode *node : all)
-        entry->m_items.push_back({node, node->data});
+        entry->m_items.emplace_back(node, node->data);
     noteNodes(list, all);
     return keep(list, std::move(entry), notRedo);
 }
@@ -194,15 +194,14 @@ UndoBase *DataUndo::recordPrevious(UndoRedoList &list,
                                    bool noteChanges)
 {
     std::unique_ptr<DataUndo> entry(new DataUndo(list));
-    std::vector<TreeNode *> nodes;
-    nodes.reserve(items.size());
-    entry->m_items.reserve(items.size());
-    for (auto &[node, data] : items) {
-        nodes.push_back(node);
-        entry->m_items.push_back({node, std::move(data)});
-    }
-    if (noteChanges)
+    entry->m_items = std::move(items);
+    if (noteChanges) {
+        std::vector<TreeNode *> nodes;
+        nodes.reserve(entry->m_items.size());
+        for (const auto &item : entry->m_items)
+            nodes.push_back(item.first);
         noteNodes(list, nodes);
+    }
     return keep(list, std::move(entry), true);
 }
 
@@ -210,11 +209,11 @@ void DataUndo::undo(UndoRedoList &redoRef)
 {
     std::vector<TreeNode *> nodes;
     nodes.reserve(m_items.size());
-    for (const Item &item : m_items)
-        nodes.push_back(item.node);
+    for (const auto &item : m_items)
+        nodes.push_back(item.first);
     record(redoRef, nodes, false, false, false, m_fieldName, false);
-    for (Item &item : m_items)
-        item.node->data = std::move(item.data);
+    for (auto &[node, data] : m_items)
+        node->data = std::move(data);
 }
 
 UndoBase *ChildListUndo::record(UndoRedoList &list,

@@ -112,12 +112,9 @@ public:
 
 private:
     using UndoBase::UndoBase;
-    struct Item
-    {
-        TreeNode *node;
-        NodeData data;
-    };
-    std::vector<Item> m_items;
+    // each node with its data from before; the same pairs as recordPrevious
+    // takes, so a large entry is taken over without a copy
+    std::vector<std::pair<TreeNode *, NodeData>> m_items;
     QString m_fieldName;
 };
 
