@@ -198,6 +198,13 @@ private slots:
         QTest::newRow("indented for a list item") << "<p>one</p><ul><li>two</li></ul>"
                                                   << "    "
                                                   << "    one\n\n    - two";
+        QTest::newRow("table")
+            << "<table><thead><tr><th>Name</th><th>Size | kind</th></tr></thead>"
+               "<tbody><tr><td><b>a</b></td><td>1<br />2</td><td>extra</td></tr>"
+               "<tr><td><p>only</p></td></tr></tbody></table><p>after</p>"
+            << ""
+            << "| Name | Size \\| kind |  |\n| --- | --- | --- |\n| **a** | 1 2 | extra |\n"
+               "| only |  |  |\n\nafter";
         QTest::newRow("scripts and styles are dropped")
             << "<style>p {}</style>text<script>alert(1)</script>"
             << ""

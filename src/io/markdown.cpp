@@ -303,6 +303,7 @@ public:
         int listStart = 1;
         bool checkbox = false;
         bool checked = false;
+        QString align;
     };
 
     void start(const QString &tag, const Attributes &attributes);
@@ -311,7 +312,7 @@ public:
     QStringList finish();
 
 private:
-    enum class Action { None, Block, Span, Link, Code, Pre, Skip, List, Item, Quote, Cell };
+    enum class Action { None, Block, Span, Link, Code, Pre, Skip, List, Item, Quote, Cell, Table };
     struct Element
     {
         QString tag;
@@ -327,6 +328,8 @@ private:
     };
 
     void flushParagraph();
+    QString takeInline();
+    void writeTable();
     void writeBlock(const QStringList &lines);
     QString prefix(bool first);
     void writePending();
@@ -359,6 +362,11 @@ private:
     QString m_preLanguage;
     int m_code = 0;
     QString m_codeText;
+    // the rows of cells of the open table; tables inside it give their text
+    bool m_table = false;
+    int m_cell = 0;
+    std::vector<QStringList> m_rows;
+    QStringList m_alignments; // of the header row's cells
 };
 
 MarkdownWriter::Element *MarkdownWriter::innermostList()
@@ -532,9 +540,9 @@ void MarkdownWriter::closeBeforeBreaks(const QString &marker)
     m_lastAmpersand = -1;
 }
 
-void MarkdownWriter::flushParagraph()
+// The text of the open paragraph, its spans closed to go on in the next one.
+QString MarkdownWriter::takeInline()
 {
-    // spans left open continue in the next block
     for (auto it = m_marked.rbegin(); it != m_marked.rend(); ++it) {
         Element &element = m_open[*it];
         if (element.written) {
@@ -547,15 +555,57 @@ void MarkdownWriter::flushParagraph()
     m_lastAmpersand = -1;
     while (m_para.endsWith(QLatin1Char('\n')))
         m_para.chop(1);
-    if (m_para.isEmpty())
+    QString text;
+    text.swap(m_para);
+    return text;
+}
+
+void MarkdownWriter::flushParagraph()
+{
+    const QString text = takeInline();
+    if (text.isEmpty())
         return;
-    QStringList lines = m_para.split(QLatin1Char('\n'));
-    m_para.clear();
+    QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         lines[i] = escapeLineStart(lines[i]);
         if (i + 1 < lines.size())
             lines[i] += QLatin1Char('\\');
     }
+    writeBlock(lines);
+}
+
+// A table as GitHub's pipe table, its first row the header.
+void MarkdownWriter::writeTable()
+{
+    std::size_t columns = 0;
+    for (const QStringList &row : m_rows)
+        columns = std::max(columns, std::size_t(row.size()));
+    if (columns == 0) {
+        m_rows.clear();
+        return;
+    }
+    QStringList lines;
+    const auto line = [&](QStringList cells) -> QString {
+        while (std::size_t(cells.size()) < columns)
+            cells.append(QString());
+        return QLatin1String("| ") + cells.join(QLatin1String(" | ")) + QLatin1String(" |");
+    };
+    QStringList rule;
+    for (std::size_t column = 0; column < columns; ++column) {
+        const QString align
+            = int(column) < m_alignments.size() ? m_alignments.at(int(column)) : QString();
+        rule.append(align == QLatin1String("center")  ? QStringLiteral(":---:")
+                    : align == QLatin1String("right") ? QStringLiteral("---:")
+                    : align == QLatin1String("left")  ? QStringLiteral(":---")
+                                                      : QStringLiteral("---"));
+    }
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        lines.append(line(m_rows[i]));
+        if (i == 0)
+            lines.append(line(rule));
+    }
+    m_rows.clear();
+    m_alignments.clear();
     writeBlock(lines);
 }
 
@@ -584,6 +634,48 @@ void MarkdownWriter::start(const QString &tag, const Attributes &attributes)
         return;
     }
     if (m_code > 0) {
+        push(std::move(element));
+        return;
+    }
+    // a table cell holds one line: blocks inside it give their text only
+    const bool structural = tag == QLatin1String("table") || tag == QLatin1String("tr")
+                            || tag == QLatin1String("td") || tag == QLatin1String("th");
+    if (m_cell > 0
+        && (structural || isBlockTag(tag) || tag == QLatin1String("br")
+            || tag == QLatin1String("hr") || tag == QLatin1String("pre")
+            || tag == QLatin1String("ul") || tag == QLatin1String("ol")
+            || tag == QLatin1String("li") || tag == QLatin1String("blockquote")
+            || (tag.size() == 2 && tag.at(0) == QLatin1Char('h') && tag.at(1).isDigit()))) {
+        m_space = true;
+        push(std::move(element));
+        return;
+    }
+    if (m_table && structural) {
+        if (tag == QLatin1String("tr")) {
+            m_rows.emplace_back();
+        } else if (tag != QLatin1String("table")) {
+            if (m_rows.empty())
+                m_rows.emplace_back();
+            // text between the cells is a cell of its own
+            const QString loose = takeInline();
+            if (!loose.trimmed().isEmpty())
+                m_rows.back().append(loose.trimmed().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            if (m_rows.size() == 1) {
+                while (m_alignments.size() < m_rows.back().size())
+                    m_alignments.append(QString());
+                m_alignments.append(attributes.align);
+            }
+            element.action = Action::Cell;
+            element.ordered = true; // a cell of the table, not a stray one
+            ++m_cell;
+        }
+        push(std::move(element));
+        return;
+    }
+    if (tag == QLatin1String("table")) {
+        flushParagraph();
+        element.action = Action::Table;
+        m_table = true;
         push(std::move(element));
         return;
     }
@@ -796,6 +888,22 @@ void MarkdownWriter::close(Element &element)
                 m_lines.last().chop(1);
         }
         break;
+    case Action::Cell:
+        if (element.ordered) {
+            --m_cell;
+            QString cell = takeInline();
+            cell.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            m_rows.back().append(cell.trimmed());
+        }
+        break;
+    case Action::Table: {
+        const QString loose = takeInline();
+        if (!loose.trimmed().isEmpty())
+            m_rows.push_back({loose.trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '))});
+        m_table = false;
+        writeTable();
+        break;
+    }
     case Action::Block:
     case Action::List:
     case Action::Quote:
@@ -875,6 +983,8 @@ void htmlStart(void *context, const xmlChar *name, const xmlChar **attributes)
                     = value.trimmed().compare(QLatin1String("checkbox"), Qt::CaseInsensitive) == 0;
             } else if (key == QLatin1String("checked")) {
                 found.checked = true;
+            } else if (key == QLatin1String("align")) {
+                found.align = value.trimmed().toLower();
             } else if (key == QLatin1String("class")) {
                 found.cssClass = value.trimmed();
             } else if (key == QLatin1String("start")) {
