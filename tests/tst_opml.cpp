@@ -7,36 +7,9 @@
 #include "io/opml.h"
 #include "model/treestructure.h"
 #include "pandocoutline.h"
+#include "treeoutline.h"
 
 namespace {
-
-// The tree as lines of "title" indented by two spaces per level.
-QStringList outline(const TreeStructure &structure)
-{
-    QStringList lines;
-    std::vector<std::pair<const TreeNode *, int>> stack;
-    for (auto top = structure.childList.rbegin(); top != structure.childList.rend(); ++top)
-        stack.emplace_back(*top, 0);
-    while (!stack.empty()) {
-        const auto [node, level] = stack.back();
-        stack.pop_back();
-        lines.append(QString(level * 2, ' ') + node->title());
-        for (auto child = node->childList.rbegin(); child != node->childList.rend(); ++child)
-            stack.emplace_back(*child, level + 1);
-    }
-    return lines;
-}
-
-TreeNode *nodeTitled(const TreeStructure &structure, const QString &title)
-{
-    for (TreeNode *top : structure.childList) {
-        for (TreeNode *node : top->descendantGen()) {
-            if (node->title() == title)
-                return node;
-        }
-    }
-    return nullptr;
-}
 
 const QString topTitle = QStringLiteral("Top <1> & \"q\" 'a'");
 const QString topNote = QStringLiteral("line one\nline 'two' & <three> \"4\"");

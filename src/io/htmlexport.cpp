@@ -135,9 +135,7 @@ struct ExportNode
 std::vector<ExportNode>
 exportTree(const TreeStructure &structure, const ExportOptions &options, const QString &rootTitle)
 {
-    const std::vector<TreeSpot *> tops = options.scope == ExportOptions::Scope::EntireTree
-                                             ? structure.rootSpots()
-                                             : selectedNodeSpots(options);
+    const std::vector<TreeSpot *> tops = exportTopSpots(structure, options);
     std::vector<ExportNode> nodes;
     std::vector<std::pair<TreeSpot *, std::size_t>> stack;
     if (tops.size() != 1) {

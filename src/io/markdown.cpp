@@ -1155,9 +1155,7 @@ bool Markdown::exportMarkdown(const TreeStructure &structure,
                               const QString &path,
                               QString *error)
 {
-    const std::vector<TreeSpot *> tops = options.scope == ExportOptions::Scope::EntireTree
-                                             ? structure.rootSpots()
-                                             : selectedNodeSpots(options);
+    const std::vector<TreeSpot *> tops = exportTopSpots(structure, options);
     const bool children = options.scope != ExportOptions::Scope::SelectedNodes;
     const auto write = [&](const TextExport::LineSink &sink) {
         bool first = true;

@@ -325,9 +325,7 @@ bool Opml::exportOpml(const TreeStructure &structure,
                       const QString &path,
                       QString *error)
 {
-    const std::vector<TreeSpot *> tops = options.scope == ExportOptions::Scope::EntireTree
-                                             ? structure.rootSpots()
-                                             : selectedNodeSpots(options);
+    const std::vector<TreeSpot *> tops = exportTopSpots(structure, options);
     const bool children = options.scope != ExportOptions::Scope::SelectedNodes;
     const QString title = options.documentPath.isEmpty()
                               ? QStringLiteral("Quarrix")

@@ -46,6 +46,12 @@ std::vector<std::pair<TreeSpot *, int>> exportedSpots(const TreeStructure &struc
 
 } // namespace
 
+std::vector<TreeSpot *> exportTopSpots(const TreeStructure &structure, const ExportOptions &options)
+{
+    return options.scope == ExportOptions::Scope::EntireTree ? structure.rootSpots()
+                                                             : selectedNodeSpots(options);
+}
+
 std::vector<TreeSpot *> selectedNodeSpots(const ExportOptions &options)
 {
     std::vector<TreeSpot *> spots;

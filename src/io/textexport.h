@@ -38,6 +38,10 @@ struct ExportOptions
 
 // The selected spots in order, a node selected at several places once.
 std::vector<TreeSpot *> selectedNodeSpots(const ExportOptions &options);
+// Where an export starts: the top-level spots for the whole tree, else the
+// selected spots as selectedNodeSpots gives them.
+std::vector<TreeSpot *> exportTopSpots(const TreeStructure &structure,
+                                       const ExportOptions &options);
 // A document of its own holding copies of the selected branches, or with
 // "selected nodes" the nodes alone without children (also a node that lies
 // inside another selected branch); none when they cannot be copied.

@@ -33,12 +33,6 @@ bool saveUtf8(const QString &path, const QString &text, QString *error)
     return true;
 }
 
-std::vector<TreeSpot *> topSpots(const TreeStructure &structure, const ExportOptions &options)
-{
-    return options.scope == ExportOptions::Scope::EntireTree ? structure.rootSpots()
-                                                             : selectedNodeSpots(options);
-}
-
 bool withChildren(const ExportOptions &options)
 {
     return options.scope != ExportOptions::Scope::SelectedNodes;
@@ -143,7 +137,7 @@ Entry bookmarkEntry(const TreeNode &node)
 std::pair<QString, std::vector<TreeSpot *>> bookmarkTop(const TreeStructure &structure,
                                                         const ExportOptions &options)
 {
-    std::vector<TreeSpot *> spots = topSpots(structure, options);
+    std::vector<TreeSpot *> spots = exportTopSpots(structure, options);
     if (spots.size() == 1 && withChildren(options)
         && bookmarkEntry(*spots.front()->nodeRef).kind == EntryKind::Folder) {
         TreeSpot *top = spots.front();
